@@ -39,8 +39,11 @@ void Trace::setClock(double seconds, uint64_t frameNumber) {
 void Trace::write(const std::string& kind, const nlohmann::json& fields) {
   std::lock_guard lock(mutex);
   if (!out.is_open()) return;
-  nlohmann::json record = {{"t", time}, {"frame", frame}, {"kind", kind}};
-  if (fields.is_object()) record.update(fields);
+  nlohmann::json record = fields.is_object() ? fields : nlohmann::json::object();
+  // The stamp is written last so that no field can pass itself off as it.
+  record["t"] = time;
+  record["frame"] = frame;
+  record["kind"] = kind;
   // Replace invalid UTF-8 instead of throwing: a path or text from outside must not kill the run.
   out << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
   out.flush();

@@ -1,0 +1,220 @@
+#include "engine/io/settings_store.h"
+
+#include <errno.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "engine/io/file_utils.h"
+#include "engine/services/trace.h"
+
+namespace engine {
+
+namespace {
+
+using json = nlohmann::json;
+
+std::string parentOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+void diagnostic(const std::string& line) {
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+SettingsStore& SettingsStore::getInstance() {
+  static SettingsStore instance;
+  return instance;
+}
+
+std::string SettingsStore::currentPathLocked() const {
+  if (!explicitPath.empty()) return explicitPath;
+  return FileUtils::getInstance().getWritablePath() + "settings.json";
+}
+
+std::string SettingsStore::getFilePath() const {
+  std::lock_guard lock(mutex);
+  return currentPathLocked();
+}
+
+void SettingsStore::setFilePath(const std::string& path) {
+  std::lock_guard lock(mutex);
+  if (loaded && dirty) writeLocked();
+  explicitPath = path;
+  loaded = false;
+  badFile = false;
+  dirty = false;
+  values = json::object();
+}
+
+void SettingsStore::reset() {
+  std::lock_guard lock(mutex);
+  loaded = false;
+  badFile = false;
+  dirty = false;
+  values = json::object();
+}
+
+void SettingsStore::ensureLoadedLocked() {
+  std::string path = currentPathLocked();
+  if (loaded && loadedPath == path) return;
+  if (loaded && dirty) writeLocked();  // the default path moved (a new writable directory)
+
+  loaded = true;
+  loadedPath = path;
+  badFile = false;
+  dirty = false;
+  values = json::object();
+
+  FileUtils::getInstance().removeStaleTemporaryFiles(path);
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return;  // first run: defaults
+
+  std::string text;
+  if (!FileUtils::readWholeFile(path, text)) {
+    diagnostic("Cannot read the settings file " + path + ": " + std::strerror(errno) +
+               "; starting from defaults");
+    badFile = true;
+    return;
+  }
+  json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    diagnostic("The settings file " + path + " is corrupt; starting from defaults");
+    badFile = true;
+    return;
+  }
+  values = std::move(parsed);
+}
+
+const json* SettingsStore::findLocked(const std::string& key) {
+  ensureLoadedLocked();
+  auto found = values.find(key);
+  return found == values.end() ? nullptr : &*found;
+}
+
+bool SettingsStore::writeLocked() {
+  if (badFile) {
+    std::string keep = loadedPath + ".bad";
+    if (::rename(loadedPath.c_str(), keep.c_str()) != 0 && errno != ENOENT) {
+      diagnostic("Cannot keep the bad settings file as " + keep + ": " + std::strerror(errno));
+    }
+    badFile = false;
+  }
+  std::string folder = parentOf(loadedPath);
+  if (!folder.empty()) FileUtils::getInstance().createDirectory(folder);
+  std::string text = values.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  if (!FileUtils::getInstance().writeStringToFile(text, loadedPath)) return false;
+  dirty = false;
+  return true;
+}
+
+void SettingsStore::storeLocked(const std::string& key, json value) {
+  ensureLoadedLocked();
+  if (value.is_null()) {
+    values.erase(key);
+  } else {
+    values[key] = value;
+  }
+  dirty = true;
+  Trace::getInstance().write("settings", {{"key", key}, {"value", value}});
+  writeLocked();
+}
+
+std::string SettingsStore::getStringForKey(const std::string& key,
+                                           const std::string& defaultValue) {
+  std::lock_guard lock(mutex);
+  const json* value = findLocked(key);
+  if (value && value->is_string()) return value->get<std::string>();
+  return defaultValue;
+}
+
+bool SettingsStore::getBoolForKey(const std::string& key, bool defaultValue) {
+  std::lock_guard lock(mutex);
+  const json* value = findLocked(key);
+  if (!value) return defaultValue;
+  if (value->is_boolean()) return value->get<bool>();
+  if (value->is_number_integer()) {  // signed or unsigned
+    if (*value == 0) return false;
+    if (*value == 1) return true;
+  }
+  if (value->is_string()) {
+    const auto& text = value->get_ref<const std::string&>();
+    if (text == "true") return true;
+    if (text == "false") return false;
+  }
+  return defaultValue;
+}
+
+int SettingsStore::getIntegerForKey(const std::string& key, int defaultValue) {
+  std::lock_guard lock(mutex);
+  const json* value = findLocked(key);
+  if (!value) return defaultValue;
+  constexpr auto lowest = std::numeric_limits<int>::min();
+  constexpr auto highest = std::numeric_limits<int>::max();
+  if (value->is_number_unsigned()) {
+    auto number = value->get<uint64_t>();
+    return number <= static_cast<uint64_t>(highest) ? static_cast<int>(number) : defaultValue;
+  }
+  if (value->is_number_integer()) {
+    auto number = value->get<int64_t>();
+    return number >= lowest && number <= highest ? static_cast<int>(number) : defaultValue;
+  }
+  if (value->is_boolean()) return value->get<bool>() ? 1 : 0;
+  if (value->is_number_float()) {
+    double number = value->get<double>();
+    if (std::isfinite(number) && std::trunc(number) == number && number >= lowest &&
+        number <= highest) {
+      return static_cast<int>(number);
+    }
+  }
+  return defaultValue;
+}
+
+float SettingsStore::getFloatForKey(const std::string& key, float defaultValue) {
+  std::lock_guard lock(mutex);
+  const json* value = findLocked(key);
+  if (value && value->is_number()) return value->get<float>();
+  return defaultValue;
+}
+
+void SettingsStore::setStringForKey(const std::string& key, const std::string& value) {
+  std::lock_guard lock(mutex);
+  storeLocked(key, value);
+}
+
+void SettingsStore::setBoolForKey(const std::string& key, bool value) {
+  std::lock_guard lock(mutex);
+  storeLocked(key, value);
+}
+
+void SettingsStore::setIntegerForKey(const std::string& key, int value) {
+  std::lock_guard lock(mutex);
+  storeLocked(key, value);
+}
+
+void SettingsStore::setFloatForKey(const std::string& key, float value) {
+  std::lock_guard lock(mutex);
+  storeLocked(key, std::isfinite(value) ? json(static_cast<double>(value)) : json(nullptr));
+}
+
+void SettingsStore::deleteValueForKey(const std::string& key) {
+  std::lock_guard lock(mutex);
+  storeLocked(key, nullptr);
+}
+
+bool SettingsStore::flush() {
+  std::lock_guard lock(mutex);
+  if (!loaded || !dirty) return true;
+  return writeLocked();
+}
+
+}  // namespace engine
