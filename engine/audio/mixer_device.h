@@ -1,0 +1,36 @@
+// Private to engine/audio: opening SDL2_mixer and decoding files with its decoders.
+//
+// Both backends decode with the same code, so a file's length is the same whether it is heard
+// or rendered offline. Only one mixer is open per process.
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <string>
+
+namespace engine::audio_detail {
+
+struct MixerFormat {
+  int frequency = 0;
+  int channels = 0;
+  int bytesPerFrame = 0;
+};
+
+enum class DriverChoice {
+  // The system's device, falling back to SDL's dummy driver when there is no sound card.
+  SystemOrDummy,
+  // Always the dummy driver: nothing is heard, SDL only decodes.
+  Dummy,
+};
+
+// Opens the audio subsystem and the mixer. `exactFormat` asks for 16-bit stereo at 44100 Hz
+// with no changes allowed, so decoded chunks are in that format.
+bool openMixer(DriverChoice driver, bool exactFormat, std::string& error);
+void closeMixer();
+MixerFormat mixerFormat();
+
+// Reads the whole file (through the file utilities) and decodes it into the mixer's format.
+Mix_Chunk* decodeFile(const std::string& fullPath, std::string& error);
+double chunkSeconds(const Mix_Chunk* chunk, const MixerFormat& format);
+
+}  // namespace engine::audio_detail
