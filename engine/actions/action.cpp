@@ -4,12 +4,6 @@
 
 namespace engine {
 
-namespace {
-// Accumulated frame times are compared with a duration within this tolerance, far below a
-// frame: 60 steps of 1/60 s end a one-second action on the 60th step, not the 61st.
-constexpr double TIME_EPSILON = 1e-6;
-}  // namespace
-
 void Action::startWithTarget(Node* t) {
   target = t;
   originalTarget = t;
@@ -19,13 +13,13 @@ void Action::stop() {
   target = nullptr;
 }
 
-bool ActionInterval::initWithDuration(float d) {
-  setDuration(std::max(0.0f, d));
+bool ActionInterval::initWithDuration(double d) {
+  setDuration(std::max(0.0, d));
   return true;
 }
 
 bool ActionInterval::isDone() const {
-  return elapsed + TIME_EPSILON >= getDuration();
+  return reached(elapsed, getDuration());
 }
 
 void ActionInterval::startWithTarget(Node* t) {
@@ -35,10 +29,18 @@ void ActionInterval::startWithTarget(Node* t) {
 
 void ActionInterval::step(float dt) {
   elapsed += dt;
+  advanceTo(elapsed);
+}
+
+void ActionInterval::advanceTo(double seconds) {
+  if (!getTarget()) return;
   const double duration = getDuration();
-  double progress = duration > 0 ? elapsed / duration : 1.0;
-  if (elapsed + TIME_EPSILON >= duration) progress = 1.0;
-  update(static_cast<float>(std::clamp(progress, 0.0, 1.0)));
+  double progress = 1.0;
+  // Within the tolerance of the start counts as the start: a part that begins in the step
+  // its predecessor ends shows exactly its start state, not the rounding of float frames.
+  if (!reached(seconds, duration))
+    progress = seconds <= TIME_EPSILON ? 0.0 : std::clamp(seconds / duration, 0.0, 1.0);
+  update(static_cast<float>(progress));
 }
 
 void ActionInstant::startWithTarget(Node* t) {
@@ -47,6 +49,11 @@ void ActionInstant::startWithTarget(Node* t) {
 }
 
 void ActionInstant::step(float /*dt*/) {
+  advanceTo(0);
+}
+
+void ActionInstant::advanceTo(double /*seconds*/) {
+  if (done || !getTarget()) return;
   done = true;
   update(1.0f);
 }

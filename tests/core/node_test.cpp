@@ -199,6 +199,8 @@ TEST_F(NodeTest, EnterAndExitFollowTheStageAndRunAgainOnReentry) {
   scene->addChild(node);
   EXPECT_EQ(log,
             (std::vector<std::string>{"child enter", "enter", "exit", "child enter", "enter"}));
+  // The callbacks point at this test's log: leave the stage before it goes away.
+  node->removeFromParent();
   node->release();
 }
 

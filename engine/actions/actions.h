@@ -1,0 +1,20 @@
+// Every action and easing in one include, for game code that builds animations.
+#pragma once
+
+#include "engine/actions/action.h"
+#include "engine/actions/animate.h"
+#include "engine/actions/animation.h"
+#include "engine/actions/delay_time.h"
+#include "engine/actions/ease_actions.h"
+#include "engine/actions/fade_actions.h"
+#include "engine/actions/instant_actions.h"
+#include "engine/actions/jump_actions.h"
+#include "engine/actions/move_actions.h"
+#include "engine/actions/repeat.h"
+#include "engine/actions/rotate_actions.h"
+#include "engine/actions/scale_actions.h"
+#include "engine/actions/sequence.h"
+#include "engine/actions/spawn.h"
+#include "engine/actions/speed.h"
+#include "engine/actions/targeted_action.h"
+#include "engine/actions/tint_to.h"
