@@ -1,0 +1,114 @@
+#include "tools/bake/clay/image_codec.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+// jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
+
+#include "tools/bake/clay/atomic_write.h"
+#include "tools/bake/clay/clay_error.h"
+
+namespace clay {
+
+namespace {
+
+void checkSize(const Image& image, const char* format) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+    throw ClayError(std::string("cannot encode an empty or malformed picture as ") + format);
+}
+
+struct JpegFailure {
+  jpeg_error_mgr manager;
+  std::jmp_buf jump;
+};
+
+void onJpegError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegFailure*>(info->err)->jump, 1);
+}
+
+}  // namespace
+
+std::string encodePng(const Image& image) {
+  checkSize(image, "PNG");
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr))
+    throw ClayError(std::string("cannot encode PNG: ") + png.message);
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr))
+    throw ClayError(std::string("cannot encode PNG: ") + png.message);
+  bytes.resize(size);
+  return bytes;
+}
+
+std::string encodeJpeg(const Image& image, int quality) {
+  checkSize(image, "JPEG");
+  Image flat = flattenOnto(image, 255, 255, 255);
+  std::vector<unsigned char> rgb(static_cast<size_t>(flat.width) * flat.height * 3);
+  for (size_t i = 0, j = 0; i < flat.rgba.size(); i += 4, j += 3) {
+    rgb[j] = flat.rgba[i];
+    rgb[j + 1] = flat.rgba[i + 1];
+    rgb[j + 2] = flat.rgba[i + 2];
+  }
+  jpeg_compress_struct info{};
+  JpegFailure failure{};
+  info.err = jpeg_std_error(&failure.manager);
+  failure.manager.error_exit = onJpegError;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  if (setjmp(failure.jump)) {
+    jpeg_destroy_compress(&info);
+    std::free(buffer);
+    throw ClayError("cannot encode JPEG");
+  }
+  jpeg_create_compress(&info);
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = static_cast<JDIMENSION>(flat.width);
+  info.image_height = static_cast<JDIMENSION>(flat.height);
+  info.input_components = 3;
+  info.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_set_quality(&info, quality, TRUE);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    JSAMPROW row = &rgb[static_cast<size_t>(info.next_scanline) * flat.width * 3];
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  std::string bytes(reinterpret_cast<const char*>(buffer), size);
+  jpeg_destroy_compress(&info);
+  std::free(buffer);
+  return bytes;
+}
+
+void writePng(const std::filesystem::path& target, const Image& image) {
+  writeFileAtomically(target, encodePng(image));
+}
+
+void writeJpeg(const std::filesystem::path& target, const Image& image, int quality) {
+  writeFileAtomically(target, encodeJpeg(image, quality));
+}
+
+Image readPng(const std::filesystem::path& source) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, source.c_str()))
+    throw ClayError("cannot read " + source.string() + ": " + png.message);
+  png.format = PNG_FORMAT_RGBA;
+  Image image(static_cast<int>(png.width), static_cast<int>(png.height));
+  if (!png_image_finish_read(&png, nullptr, image.rgba.data(), 0, nullptr)) {
+    png_image_free(&png);
+    throw ClayError("cannot read " + source.string() + ": " + png.message);
+  }
+  return image;
+}
+
+}  // namespace clay

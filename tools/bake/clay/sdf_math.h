@@ -1,0 +1,44 @@
+// Small distance-field helpers shared by the shapes and the scene: smooth union and
+// subtraction, and the distance to a cone with round ends in a shape's meridian plane.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+namespace clay {
+
+// Union that grows a fillet of about k/4 where two fields meet, like clay pressed together.
+inline float smoothUnion(float a, float b, float k) {
+  if (k <= 0.0f) return std::min(a, b);
+  float h = std::max(k - std::fabs(a - b), 0.0f) / k;
+  return std::min(a, b) - h * h * k * 0.25f;
+}
+
+// a with b carved out of it, the edge of the hollow softened by k.
+inline float smoothSubtract(float a, float b, float k) {
+  return -smoothUnion(-a, b, k);
+}
+
+inline float smoothIntersect(float a, float b, float k) {
+  return -smoothUnion(-a, -b, k);
+}
+
+// q = (distance from the axis, height). Sphere r1 centred at height 0, sphere r2 at height h,
+// joined by the cone that touches both. Exact for h > |r1 - r2|.
+inline float roundConeDistance(glm::vec2 q, float r1, float r2, float h) {
+  float b = (r1 - r2) / h;
+  float a = std::sqrt(std::max(1.0f - b * b, 0.0f));
+  float along = glm::dot(q, glm::vec2(-b, a));  // 0 at the first tangent circle, a*h at the second
+  if (along < 0.0f) return glm::length(q) - r1;
+  if (along > a * h) return glm::length(q - glm::vec2(0.0f, h)) - r2;
+  return glm::dot(q, glm::vec2(a, b)) - r1;
+}
+
+inline float smoothStep(float edge0, float edge1, float x) {
+  float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+  return t * t * (3.0f - 2.0f * t);
+}
+
+}  // namespace clay

@@ -1,0 +1,25 @@
+// Whole-file writes that replace the target atomically (temporary file in the same folder,
+// fsync, rename), so a reader or a crash sees either the old or the new bytes, never a mix.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace bake {
+
+// The temporary name used for `target` while it is written: same folder, hidden, same
+// extension (external tools such as sox pick the format from the extension).
+std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
+
+// Writes `bytes` to `target`, creating its folder. Throws BakeError on failure, leaving
+// no temporary file behind.
+void writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+
+// fsyncs `temporary` and renames it over `target`. Throws BakeError on failure.
+void commitTemporary(const std::filesystem::path& temporary, const std::filesystem::path& target);
+
+// Whole file as bytes. Throws BakeError when it cannot be read.
+std::string readFileBytes(const std::filesystem::path& path);
+
+}  // namespace bake

@@ -1,0 +1,34 @@
+// The bake: plans every stage (in dependency order), decides per product from its key whether
+// it must be rebuilt, builds on a thread pool, removes outputs that no product makes any more,
+// and records the result in the manifest. A failing product is reported in one line and does
+// not stop the others; its old outputs stay and it is retried on the next bake.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/bake/core/stage.h"
+
+namespace bake {
+
+struct BakeOptions {
+  std::filesystem::path sources;
+  std::filesystem::path out;
+  int jobs = 1;
+  bool quiet = false;
+  std::FILE* log = stdout;
+};
+
+struct BakeResult {
+  int built = 0;
+  int upToDate = 0;
+  std::vector<std::string> errors;  // one line each
+  std::vector<std::string> builtIds;
+};
+
+BakeResult runBake(const BakeOptions& options, const std::vector<std::unique_ptr<Stage>>& stages);
+
+}  // namespace bake
