@@ -94,6 +94,7 @@ void Director::runWithScene(Scene* scene) {
   }
   sceneStack.emplace_back(scene);
   pendingSwitches.push_back({SwitchOp::Run, scene, 0});
+  nextDeltaTimeZero = true;
 }
 
 void Director::replaceScene(Scene* scene) {
@@ -219,9 +220,11 @@ void Director::mainLoop() {
 
   drainMainThreadTasks();
   applyPendingSwitch();
-  if (!paused) scheduler->update(deltaTime);
+  const float step = paused || nextDeltaTimeZero ? 0.0f : deltaTime;
+  nextDeltaTimeZero = false;
+  if (!paused) scheduler->update(step);
   for (auto& hook : frameHooks)
-    hook(paused ? 0.0f : deltaTime);
+    hook(step);
 
   renderer->beginFrame();
   if (runningScene) renderer->render(*runningScene);

@@ -119,6 +119,9 @@ class Director {
   bool paused = false;
   bool ending = false;
   bool displayStats = false;
+  // The first scene is made outside any frame, at the time of the frame that shows it, so
+  // that frame gives its timers and actions no time.
+  bool nextDeltaTimeZero = false;
   float deltaTime = 0;
   double frameTime = 0;  // deltaTime before rounding to float, so virtual time stays exact
   double totalTime = 0;

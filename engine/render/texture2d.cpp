@@ -1,12 +1,198 @@
 #include "engine/render/texture2d.h"
 
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/render/etc1.h"
+#include "engine/render/gl_context_state.h"
+
 namespace engine {
 
+namespace {
+size_t bytesPerPixel(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::RGBA8888:
+      return 4;
+    case PixelFormat::RGB888:
+      return 3;
+    case PixelFormat::A8:
+      return 1;
+    case PixelFormat::ETC1:
+      return 0;
+  }
+  return 0;
+}
+
+size_t dataSize(PixelFormat format, int w, int h) {
+  if (format == PixelFormat::ETC1) return size_t(w / 4) * size_t(h / 4) * 8;
+  return size_t(w) * size_t(h) * bytesPerPixel(format);
+}
+
+GLenum glFormat(PixelFormat format) {
+  switch (format) {
+    case PixelFormat::RGB888:
+      return GL_RGB;
+    case PixelFormat::A8:
+      return GL_ALPHA;
+    default:
+      return GL_RGBA;
+  }
+}
+
+// GL's first row is the bottom one; ours is the top one. The renderer's texture coordinates
+// take this into account (v = 0 at the top row), so pixels are uploaded as they are.
+}  // namespace
+
 Texture2D* Texture2D::create(int pixelsWide, int pixelsHigh) {
+  std::vector<uint8_t> blank(size_t(std::max(pixelsWide, 0)) * size_t(std::max(pixelsHigh, 0)) * 4);
+  return createWithData(blank.data(), blank.size(), PixelFormat::RGBA8888, pixelsWide, pixelsHigh,
+                        true);
+}
+
+Texture2D* Texture2D::createWithData(const void* data, size_t size, PixelFormat format,
+                                     int pixelsWide, int pixelsHigh, bool premultiplied) {
   auto* texture = new Texture2D();
-  texture->width = pixelsWide;
-  texture->height = pixelsHigh;
-  return autoreleaseIf(texture, true);
+  return autoreleaseIf(
+      texture, texture->initWithData(data, size, format, pixelsWide, pixelsHigh, premultiplied));
+}
+
+Texture2D* Texture2D::createWithImage(Image* image) {
+  auto* texture = new Texture2D();
+  return autoreleaseIf(texture, texture->initWithImage(image));
+}
+
+Texture2D* Texture2D::createWithFile(const std::string& path) {
+  Image image;
+  if (!image.initWithImageFile(path)) return nullptr;
+  return createWithImage(&image);
+}
+
+Texture2D::~Texture2D() {
+  if (name && contextGeneration == GLContextState::generation() &&
+      GLContextState::hasCurrentContext())
+    glDeleteTextures(1, &name);
+}
+
+bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w, int h,
+                             bool isPremultiplied) {
+  if (w <= 0 || h <= 0 || !data || size < dataSize(f, w, h)) {
+    std::fprintf(stderr, "texture: pixel data does not match %dx%d\n", w, h);
+    return false;
+  }
+  width = w;
+  height = h;
+  format = f;
+  premultiplied = isPremultiplied;
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  pending.assign(bytes, bytes + dataSize(f, w, h));
+  if (GLContextState::hasCurrentContext()) upload();
+  return true;
+}
+
+bool Texture2D::initWithImage(Image* image) {
+  if (!image || image->getWidth() <= 0) return false;
+  return initWithData(image->getData().data(), image->getData().size(), image->getPixelFormat(),
+                      image->getWidth(), image->getHeight(), image->hasPremultipliedAlpha());
+}
+
+void Texture2D::upload() {
+  if (name && contextGeneration == GLContextState::generation()) return;
+  if (pending.empty() && name) {
+    // Made in a context that is gone and its pixels were dropped: it shows transparent now.
+    std::fprintf(stderr, "texture: GL context changed, %dx%d texture is lost\n", width, height);
+  }
+  name = 0;
+  glGenTextures(1, &name);
+  contextGeneration = GLContextState::generation();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (pending.empty()) pending.assign(dataSize(PixelFormat::RGBA8888, width, height), 0);
+  if (format == PixelFormat::ETC1) {
+    if (GLContextState::hasExtension("GL_OES_compressed_ETC1_RGB8_texture")) {
+      glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, width, height, 0,
+                             static_cast<GLsizei>(pending.size()), pending.data());
+    } else {
+      const std::vector<uint8_t> rgb = etc1::decodeToRGB(pending.data(), width, height);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                   rgb.data());
+    }
+  } else if (pending.size() >= dataSize(format, width, height)) {
+    glTexImage2D(GL_TEXTURE_2D, 0, glFormat(format), width, height, 0, glFormat(format),
+                 GL_UNSIGNED_BYTE, pending.data());
+  } else {
+    format = PixelFormat::RGBA8888;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pending.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  filterDirty = true;
+  applyFilter();
+  // The GL holds the pixels now; later updates go straight to it.
+  std::vector<uint8_t>().swap(pending);
+}
+
+void Texture2D::applyFilter() {
+  if (!filterDirty || !name) return;
+  glBindTexture(GL_TEXTURE_2D, name);
+  const GLint filter = antiAliased ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  filterDirty = false;
+}
+
+void Texture2D::updateWithData(const void* data, int x, int y, int w, int h) {
+  if (!data || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > width || y + h > height) return;
+  if (format != PixelFormat::RGBA8888 && format != PixelFormat::A8) return;
+  const size_t bpp = bytesPerPixel(format);
+  const auto* src = static_cast<const uint8_t*>(data);
+  if (!name || contextGeneration != GLContextState::generation()) {
+    if (pending.empty()) pending.assign(dataSize(format, width, height), 0);
+    for (int row = 0; row < h; ++row)
+      std::memcpy(pending.data() + (size_t(y + row) * width + x) * bpp, src + size_t(row) * w * bpp,
+                  size_t(w) * bpp);
+    if (GLContextState::hasCurrentContext()) upload();
+    return;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, glFormat(format), GL_UNSIGNED_BYTE, src);
+}
+
+void Texture2D::setAliasTexParameters() {
+  antiAliased = false;
+  filterDirty = true;
+  if (GLContextState::hasCurrentContext()) applyFilter();
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+  antiAliased = true;
+  filterDirty = true;
+  if (GLContextState::hasCurrentContext()) applyFilter();
+}
+
+unsigned Texture2D::getName() {
+  if (!GLContextState::hasCurrentContext()) return 0;
+  if (!name || contextGeneration != GLContextState::generation()) upload();
+  applyFilter();
+  return name;
+}
+
+void Texture2D::adoptGLName(unsigned glName, int w, int h, bool isPremultiplied) {
+  name = glName;
+  contextGeneration = GLContextState::generation();
+  width = w;
+  height = h;
+  format = PixelFormat::RGBA8888;
+  premultiplied = isPremultiplied;
+  pending.clear();
+  filterDirty = true;
+  applyFilter();
 }
 
 }  // namespace engine

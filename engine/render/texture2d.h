@@ -1,26 +1,75 @@
-// A texture: pixel size and, once uploaded, the GPU object.
+// A texture: its pixel size, format, whether its colours are premultiplied by alpha, and the GL
+// texture object.
+//
+// Pixels given before a GL context is current are kept on the CPU and uploaded the first time
+// the texture is bound (getName), so textures can be made while nothing draws (tests with the
+// null renderer, loading before the host has a context). After the upload the CPU copy is
+// dropped. ETC1 data is uploaded compressed when the GL offers GL_OES_compressed_ETC1_RGB8_texture
+// and decoded on the CPU otherwise. Textures use linear filtering and clamp to edge by default.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
+#include "engine/render/image.h"
 
 namespace engine {
 
 class Texture2D : public Ref {
  public:
+  // A blank (transparent) RGBA texture of this size.
   static Texture2D* create(int pixelsWide, int pixelsHigh);
+  // Pixels rows top first: RGBA8888 4 bytes, RGB888 3 bytes, A8 1 byte a pixel.
+  static Texture2D* createWithData(const void* data, size_t size, PixelFormat format,
+                                   int pixelsWide, int pixelsHigh, bool premultiplied);
+  static Texture2D* createWithImage(Image* image);
+  // Decodes the file (search paths) and makes a texture; null with a diagnostic on failure.
+  static Texture2D* createWithFile(const std::string& path);
+  ~Texture2D() override;
+
+  bool initWithData(const void* data, size_t size, PixelFormat format, int pixelsWide,
+                    int pixelsHigh, bool premultiplied);
+  bool initWithImage(Image* image);
+  // Replaces a rectangle of an RGBA8888 or A8 texture (glyph atlases); rows top first.
+  void updateWithData(const void* data, int x, int y, int w, int h);
+
   int getPixelsWide() const { return width; }
   int getPixelsHigh() const { return height; }
   Size getContentSize() const {
     return Size(static_cast<float>(width), static_cast<float>(height));
   }
+  PixelFormat getPixelFormat() const { return format; }
+  bool hasPremultipliedAlpha() const { return premultiplied; }
+  // Nearest-neighbour sampling (pixel art, exact tests) or linear (the default).
+  void setAliasTexParameters();
+  void setAntiAliasTexParameters();
+  bool isAntiAliased() const { return antiAliased; }
+
+  // The GL texture object; uploads pending pixels first. Needs a current GL context.
+  unsigned getName();
+  // Makes the texture the GL object of a render target (the render texture owns the storage).
+  void adoptGLName(unsigned glName, int pixelsWide, int pixelsHigh, bool isPremultiplied);
 
  protected:
   Texture2D() = default;
 
  private:
+  void upload();
+  void applyFilter();
+
   int width = 0;
   int height = 0;
+  PixelFormat format = PixelFormat::RGBA8888;
+  bool premultiplied = false;
+  bool antiAliased = true;
+  bool filterDirty = false;
+  unsigned name = 0;
+  unsigned contextGeneration = 0;  // the context the GL object belongs to
+  std::vector<uint8_t> pending;    // pixels not uploaded yet
 };
 
 }  // namespace engine

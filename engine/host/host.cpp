@@ -1,0 +1,189 @@
+#include "engine/host/host.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/offline_audio_backend.h"
+#include "engine/audio/realtime_audio_backend.h"
+#include "engine/core/director.h"
+#include "engine/host/desktop_window.h"
+#include "engine/host/frame_stats.h"
+#include "engine/host/script_player.h"
+#include "engine/io/file_utils.h"
+#include "engine/render/egl_context.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/services/device_language.h"
+#include "engine/services/trace.h"
+
+namespace engine {
+
+namespace {
+HostOptions currentOptions;
+
+int usageError(const std::string& reason) {
+  std::fprintf(stderr, "glebnik: %s (see --help)\n", reason.c_str());
+  return 2;
+}
+
+// The one place that picks the audio backend: offline on the virtual clock with --fixed-step
+// (optionally mixing into --audio-out), the SDL2_mixer device otherwise. A device that will
+// not open leaves the game silent rather than stopping it.
+void selectAudioBackend(const HostOptions& options) {
+  std::unique_ptr<AudioBackend> backend;
+  if (options.fixedStep)
+    backend = std::make_unique<OfflineAudioBackend>(options.audioOut);
+  else
+    backend = std::make_unique<RealtimeAudioBackend>();
+  if (!AudioEngine::useBackend(std::move(backend)))
+    std::fprintf(stderr, "glebnik: audio device unavailable, running without sound\n");
+}
+
+std::string joinPath(const std::string& dir, const std::string& file) {
+  if (dir.empty()) return file;
+  return dir.back() == '/' ? dir + file : dir + "/" + file;
+}
+}  // namespace
+
+const HostOptions& getHostOptions() {
+  return currentOptions;
+}
+
+int runHost(int argc, char** argv, Application& app) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  HostOptions options;
+  std::string error;
+  if (!parseHostOptions(args, options, &error)) return usageError(error);
+  if (options.help) {
+    std::fputs(hostUsage(), stdout);
+    return 0;
+  }
+  std::optional<InputScript> script;
+  if (!options.script.empty()) {
+    script.emplace();
+    if (!script->load(options.script, &error)) return usageError(error);
+  }
+  currentOptions = options;
+
+  if (!options.trace.empty() && !Trace::getInstance().open(options.trace)) return 2;
+  FileUtils& files = FileUtils::getInstance();
+  // Absolute, because what the search paths resolve is handed on as a full path.
+  if (!options.assets.empty())
+    files.addSearchPath(std::filesystem::absolute(options.assets).string(), true);
+  if (!options.writable.empty()) files.setWritablePath(options.writable);
+  if (!options.deviceLang.empty()) DeviceLanguage::setOverride(options.deviceLang);
+  if (!options.screenshotDir.empty()) files.createDirectory(options.screenshotDir);
+
+  // ---- the GL context: a window, or EGL without one ----
+  std::unique_ptr<DesktopWindow> window;
+  std::unique_ptr<EglContext> headless;
+  auto renderer = std::make_unique<GLRenderer>();
+  if (options.headless) {
+    headless = EglContext::create(options.width, options.height, &error);
+    if (!headless) {
+      std::fprintf(stderr, "glebnik: headless GL: %s\n", error.c_str());
+      return 3;
+    }
+    renderer->setFramebuffer(headless->getFramebuffer());
+  } else {
+    window = DesktopWindow::create("GLEBNIK", options.width, options.height,
+                                   app.surfaceAttributes(), !options.fixedStep, &error);
+    if (!window) {
+      std::fprintf(stderr, "glebnik: %s\n", error.c_str());
+      return 3;
+    }
+  }
+  renderer->setFramebufferSize(options.width, options.height);
+
+  Director* director = Director::getInstance();
+  director->setWinSize(Size(static_cast<float>(options.width), static_cast<float>(options.height)));
+  director->setFixedStep(options.fixedStep);
+  director->setRenderer(renderer.get());
+  selectAudioBackend(options);
+
+  if (!app.applicationDidFinishLaunching()) {
+    std::fprintf(stderr, "glebnik: the application did not launch\n");
+    AudioEngine::end();
+    director->setRenderer(nullptr);
+    return 3;
+  }
+
+  std::unique_ptr<ScriptPlayer> player;
+  if (script) {
+    player = std::make_unique<ScriptPlayer>(std::move(*script));
+    player->start();
+  }
+  std::unique_ptr<FrameStats> stats;
+  if (!options.frameStats.empty()) stats = std::make_unique<FrameStats>(options.frameStats);
+
+  int exitCode = 0;
+  double clock = 0;
+  unsigned long frame = 0;
+  using SteadyClock = std::chrono::steady_clock;
+  auto nextFrame = SteadyClock::now();
+  while (true) {
+    if (director->isEnding()) break;
+    if (options.frames && frame >= static_cast<unsigned long>(*options.frames)) break;
+    if (options.seconds && clock + 1e-9 >= *options.seconds) break;
+    if (window && !window->pollEvents(app)) break;
+    if (player) {
+      player->step(clock);
+      if (player->hasFailed()) {
+        std::fprintf(stderr, "glebnik: %s\n", player->getFailure().c_str());
+        exitCode = 1;
+        break;
+      }
+      if (player->wantsQuit()) break;
+      if (player->isFinished() && options.headless && !options.frames && !options.seconds) break;
+    }
+
+    const auto frameStart = SteadyClock::now();
+    director->mainLoop();
+    const double frameMs =
+        std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count();
+    const double drawMs = renderer->getLastRenderMilliseconds();
+    if (stats)
+      stats->add(frame, frameMs - drawMs, drawMs, renderer->getDrawCalls(),
+                 renderer->getDrawnVertices());
+    if (player) {
+      for (const std::string& shot : player->takeShots()) {
+        const std::string path = joinPath(options.screenshotDir, shot);
+        if (!renderer->saveScreenshot(path)) {
+          std::fprintf(stderr, "glebnik: cannot write the shot %s\n", path.c_str());
+          exitCode = 1;
+        }
+        Trace::getInstance().write("shot", {{"file", path}});
+      }
+      if (exitCode != 0) break;
+    }
+    if (window) window->swapBuffers();
+    ++frame;
+    clock += director->isAnimating() ? director->getDeltaTime() : 0.0;
+    if (!options.fixedStep) {
+      // Real time: frames start at the animation interval; a late frame does not make the next
+      // ones rush to catch up.
+      nextFrame += std::chrono::duration_cast<SteadyClock::duration>(
+          std::chrono::duration<double>(director->getAnimationInterval()));
+      const auto now = SteadyClock::now();
+      if (nextFrame > now)
+        std::this_thread::sleep_until(nextFrame);
+      else
+        nextFrame = now;
+      if (!director->isAnimating()) clock += director->getAnimationInterval();
+    }
+  }
+
+  if (stats && !stats->write()) exitCode = exitCode ? exitCode : 1;
+  player.reset();
+  AudioEngine::end();
+  Director::destroyInstance();
+  Trace::getInstance().close();
+  renderer.reset();
+  return exitCode;
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+// The host: what the game's main() calls. It reads the command line (host_options.h), opens
+// the trace, points FileUtils at --assets and --writable, makes the GL context (a desktop
+// window, or with --headless an EGL surfaceless context), gives the director its window size
+// and renderer, picks the audio backend, launches the application and runs the frame loop:
+// in real time at the animation interval, or with --fixed-step as fast as it can, one 1/60 s
+// step a frame. It plays --script, takes its shots into --screenshot-dir and writes
+// --frame-stats.
+//
+// Exit codes: 0 after --seconds/--frames, `quit`, the window closing, the director ending (or,
+// headless with no limit, the script running out); 1 when an `until` timed out (the diagnostic
+// names the script line) or a shot could not be written; 2 for a bad command line or script;
+// 3 when the GL context or the launch fails.
+#pragma once
+
+#include "engine/core/application.h"
+#include "engine/host/host_options.h"
+
+namespace engine {
+
+int runHost(int argc, char** argv, Application& app);
+// The options of the running host (defaults before runHost): the game reads --lang and
+// --camera-image here.
+const HostOptions& getHostOptions();
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+#include "engine/host/host_options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+bool parseInt(const std::string& text, long& out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  out = std::strtol(text.c_str(), &end, 10);
+  return errno == 0 && *end == '\0';
+}
+
+bool parseDouble(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  out = std::strtod(text.c_str(), &end);
+  return errno == 0 && *end == '\0' && std::isfinite(out);
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  long w = 0, h = 0;
+  if (x == std::string::npos || !parseInt(text.substr(0, x), w) || !parseInt(text.substr(x + 1), h))
+    return false;
+  // Beyond this no GL we run on makes a framebuffer.
+  if (w < 1 || h < 1 || w > 8192 || h > 8192) return false;
+  width = static_cast<int>(w);
+  height = static_cast<int>(h);
+  return true;
+}
+}  // namespace
+
+const char* hostUsage() {
+  return "usage: glebnik [--size WxH] [--headless] [--fixed-step] [--seconds S | --frames N]\n"
+         "               [--script FILE] [--screenshot-dir DIR] [--trace FILE]\n"
+         "               [--audio-out FILE.wav] [--assets DIR] [--writable DIR] [--lang CODE]\n"
+         "               [--device-lang CODE] [--camera-image FILE] [--frame-stats FILE]\n";
+}
+
+bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string* error) {
+  auto fail = [&](const std::string& reason) {
+    if (error) *error = reason;
+    return false;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string option = args[i];
+    std::optional<std::string> inlineValue;
+    if (const size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = option.substr(eq + 1);
+      option = option.substr(0, eq);
+    }
+    auto flag = [&]() {
+      if (inlineValue) return fail(option + " takes no value");
+      return true;
+    };
+    std::string value;
+    auto takeValue = [&]() {
+      if (inlineValue) {
+        value = *inlineValue;
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return fail(option + " needs a value");
+      }
+      if (value.empty()) return fail(option + " needs a value");
+      return true;
+    };
+    if (option == "--headless") {
+      if (!flag()) return false;
+      o.headless = true;
+    } else if (option == "--fixed-step") {
+      if (!flag()) return false;
+      o.fixedStep = true;
+    } else if (option == "--help" || option == "-h") {
+      o.help = true;
+    } else if (option == "--size") {
+      if (!takeValue()) return false;
+      if (!parseSize(value, o.width, o.height))
+        return fail("--size wants WxH with 1 to 8192 points each, not '" + value + "'");
+    } else if (option == "--seconds") {
+      if (!takeValue()) return false;
+      double seconds = 0;
+      if (!parseDouble(value, seconds) || seconds <= 0)
+        return fail("--seconds wants a positive number, not '" + value + "'");
+      o.seconds = seconds;
+    } else if (option == "--frames") {
+      if (!takeValue()) return false;
+      long frames = 0;
+      if (!parseInt(value, frames) || frames <= 0)
+        return fail("--frames wants a positive whole number, not '" + value + "'");
+      o.frames = frames;
+    } else if (option == "--script" || option == "--screenshot-dir" || option == "--trace" ||
+               option == "--audio-out" || option == "--assets" || option == "--writable" ||
+               option == "--lang" || option == "--device-lang" || option == "--camera-image" ||
+               option == "--frame-stats") {
+      if (!takeValue()) return false;
+      std::string* target = option == "--script"           ? &o.script
+                            : option == "--screenshot-dir" ? &o.screenshotDir
+                            : option == "--trace"          ? &o.trace
+                            : option == "--audio-out"      ? &o.audioOut
+                            : option == "--assets"         ? &o.assets
+                            : option == "--writable"       ? &o.writable
+                            : option == "--lang"           ? &o.lang
+                            : option == "--device-lang"    ? &o.deviceLang
+                            : option == "--camera-image"   ? &o.cameraImage
+                                                           : &o.frameStats;
+      *target = value;
+    } else {
+      return fail("unknown option '" + args[i] + "'");
+    }
+  }
+  if (o.seconds && o.frames) return fail("--seconds and --frames cannot be used together");
+  if (!o.audioOut.empty() && !o.fixedStep)
+    return fail("--audio-out needs --fixed-step (the offline mixer writes the file)");
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// Lays out a label's text with one font: "\n" breaks, word wrapping at a width (at spaces, and
+// between any two CJK or Hangul characters; a word wider than the line is cut where it
+// overflows), line spacing, and horizontal and vertical alignment inside the text box.
+// The result is the text box (the label's content size) and every glyph's place in it, in
+// points with the origin at the box's bottom left.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/nodes/font.h"
+
+namespace engine {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+struct LabelLayoutOptions {
+  TextHAlignment hAlignment = TextHAlignment::LEFT;
+  TextVAlignment vAlignment = TextVAlignment::TOP;
+  // 0 in either direction: the box fits the text that way (no wrapping without a width).
+  Size dimensions;
+  // Added between lines (negative pulls them together).
+  float lineSpacing = 0;
+};
+
+struct LabelLayout {
+  struct Quad {
+    const Font::Glyph* glyph = nullptr;
+    // Bottom-left corner of the glyph's bitmap in the box.
+    Vec2 origin{0, 0};
+  };
+  std::vector<Quad> quads;
+  // Each line's text after breaking, without the spaces it was broken at.
+  std::vector<std::string> lines;
+  std::vector<float> lineWidths;
+  // Where each line's pen starts (its alignment offset in the box).
+  std::vector<float> lineStarts;
+  // Baseline height of each line in the box.
+  std::vector<float> baselines;
+  Size size;
+};
+
+LabelLayout layoutLabelText(Font& font, std::string_view text, const LabelLayoutOptions& options);
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+// A node that shows a skinned 3D model read from a glTF file (".c3b" binary, ".c3t" text; see
+// sprite3d_model.h) with a simple lit shader, depth-tested among the other meshes of the frame
+// and drawn in scene order among the 2D nodes. The model's units are the node's points: scale
+// the node to size it. Skinning runs on the CPU (hands have a few dozen bones and a few
+// thousand vertices).
+//
+// A model node named "Part" becomes a child of the same name (a Sprite3DAttachNode) that
+// follows that node as the model animates, so 2D nodes attached to it move with the model;
+// getAttachNode exposes any other model node the same way.
+//
+// Sprite3D::create() makes an empty sprite that draws nothing and only carries children.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/node.h"
+#include "engine/core/ref_ptr.h"
+#include "engine/nodes/sprite3d_attach_node.h"
+#include "engine/nodes/sprite3d_model.h"
+#include "engine/render/gl_program_state.h"
+
+namespace engine {
+
+class Sprite3D : public Node {
+ public:
+  static constexpr const char* PART_NODE_NAME = "Part";
+
+  static Sprite3D* create();
+  // Null, with one diagnostic line, when the model cannot be loaded.
+  static Sprite3D* create(const std::string& modelPath);
+  static Sprite3D* createWithModel(std::shared_ptr<const ModelData> model);
+
+  const std::string& getModelPath() const { return modelPath; }
+  bool hasModel() const { return model != nullptr; }
+  const ModelData* getModel() const { return model.get(); }
+
+  // Index of the model node with that name, -1 when there is none.
+  int findModelNode(const std::string& name) const;
+  // The child that follows the model node `name`, made on first request; null when the model
+  // has no such node.
+  Sprite3DAttachNode* getAttachNode(const std::string& name);
+
+  // Poses one part of a model node (animation); updatePose() then brings the node transforms,
+  // the attached children and the skin up to date.
+  void setNodePose(int node, AnimationChannel::Path path, const Vec4& value);
+  void updatePose();
+  // A model node's transform in the sprite's space after the last updatePose().
+  const Mat4& getModelNodeTransform(int node) const { return globals[node]; }
+
+  void draw(Renderer& renderer, const Mat4& transform) override;
+
+ protected:
+  // Placed by the centre of their (empty) content, like sprites.
+  Sprite3D() { setAnchorPoint({0.5f, 0.5f}); }
+  // For subclasses (the game's hands): loads the model, false after one diagnostic line.
+  bool initWithFile(const std::string& path);
+  bool initWithModel(std::shared_ptr<const ModelData> data);
+
+ private:
+  struct NodePose {
+    Vec3 translation{0, 0, 0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1, 1, 1};
+  };
+  // One drawable primitive with its skinned vertices (position, normal) of the last pose.
+  struct DrawItem {
+    int node = -1;
+    const ModelPrimitive* primitive = nullptr;
+    std::vector<float> vertices;
+    RefPtr<GLProgramState> state;
+  };
+
+  void skin(DrawItem& item);
+
+  std::string modelPath;
+  std::shared_ptr<const ModelData> model;
+  std::vector<NodePose> pose;
+  std::vector<Mat4> globals;
+  std::vector<DrawItem> drawItems;
+  std::vector<std::pair<int, RefPtr<Sprite3DAttachNode>>> attachments;
+  bool skinDirty = true;
+};
+
+}  // namespace engine

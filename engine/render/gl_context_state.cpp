@@ -1,0 +1,68 @@
+#include "engine/render/gl_context_state.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+namespace engine {
+
+namespace {
+bool current = false;
+unsigned contextGeneration = 0;
+std::map<std::string, bool> extensionCache;
+std::set<std::string> disabledExtensions;
+}  // namespace
+
+void GLContextState::contextMadeCurrent(bool isNew) {
+  current = true;
+  if (isNew) {
+    ++contextGeneration;
+    extensionCache.clear();
+  }
+}
+
+void GLContextState::contextReleased() {
+  current = false;
+}
+
+bool GLContextState::hasCurrentContext() {
+  return current;
+}
+
+unsigned GLContextState::generation() {
+  return contextGeneration;
+}
+
+void GLContextState::setExtensionDisabled(const char* extension, bool disabled) {
+  if (disabled)
+    disabledExtensions.insert(extension);
+  else
+    disabledExtensions.erase(extension);
+}
+
+bool GLContextState::hasExtension(const char* extension) {
+  if (!current || disabledExtensions.count(extension)) return false;
+  auto found = extensionCache.find(extension);
+  if (found != extensionCache.end()) return found->second;
+  const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  bool present = false;
+  if (all) {
+    // Whole words only: one extension's name can be the prefix of another's.
+    const size_t length = std::strlen(extension);
+    for (const char* p = std::strstr(all, extension); p; p = std::strstr(p + 1, extension)) {
+      const bool startOk = p == all || p[-1] == ' ';
+      const bool endOk = p[length] == ' ' || p[length] == '\0';
+      if (startOk && endOk) {
+        present = true;
+        break;
+      }
+    }
+  }
+  extensionCache[extension] = present;
+  return present;
+}
+
+}  // namespace engine

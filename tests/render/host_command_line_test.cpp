@@ -1,0 +1,183 @@
+// The glebnik command line and the input script language, as parsed before anything runs.
+#include <gtest/gtest.h>
+
+#include "engine/host/host_options.h"
+#include "engine/host/input_script.h"
+
+namespace {
+
+using engine::HostOptions;
+using engine::InputScript;
+using engine::ScriptCommand;
+
+TEST(HostOptions, DefaultsAreTheDesktopWindowInRealTime) {
+  HostOptions o;
+  ASSERT_TRUE(engine::parseHostOptions({}, o, nullptr));
+  EXPECT_EQ(o.width, 1480);
+  EXPECT_EQ(o.height, 720);
+  EXPECT_FALSE(o.headless);
+  EXPECT_FALSE(o.fixedStep);
+  EXPECT_FALSE(o.seconds);
+  EXPECT_FALSE(o.frames);
+}
+
+TEST(HostOptions, ReadsEveryOption) {
+  HostOptions o;
+  std::string error;
+  ASSERT_TRUE(engine::parseHostOptions({"--size",
+                                        "800x600",
+                                        "--headless",
+                                        "--fixed-step",
+                                        "--frames",
+                                        "12",
+                                        "--script",
+                                        "s.txt",
+                                        "--screenshot-dir",
+                                        "shots",
+                                        "--trace",
+                                        "t.jsonl",
+                                        "--audio-out",
+                                        "mix.wav",
+                                        "--assets",
+                                        "a",
+                                        "--writable=w",
+                                        "--lang",
+                                        "RU",
+                                        "--device-lang",
+                                        "pt",
+                                        "--camera-image",
+                                        "c.jpg",
+                                        "--frame-stats",
+                                        "f.csv"},
+                                       o, &error))
+      << error;
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 600);
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.fixedStep);
+  EXPECT_EQ(o.frames, 12);
+  EXPECT_EQ(o.script, "s.txt");
+  EXPECT_EQ(o.screenshotDir, "shots");
+  EXPECT_EQ(o.trace, "t.jsonl");
+  EXPECT_EQ(o.audioOut, "mix.wav");
+  EXPECT_EQ(o.assets, "a");
+  EXPECT_EQ(o.writable, "w");
+  EXPECT_EQ(o.lang, "RU");
+  EXPECT_EQ(o.deviceLang, "pt");
+  EXPECT_EQ(o.cameraImage, "c.jpg");
+  EXPECT_EQ(o.frameStats, "f.csv");
+}
+
+struct BadLine {
+  std::vector<std::string> args;
+  const char* mentions;
+};
+
+class HostOptionsRejects : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(HostOptionsRejects, WithAReasonNamingTheProblem) {
+  HostOptions o;
+  std::string error;
+  EXPECT_FALSE(engine::parseHostOptions(GetParam().args, o, &error));
+  EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
+  EXPECT_EQ(error.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostOptionsRejects,
+    ::testing::Values(
+        BadLine{{"--fullscreen"}, "unknown option '--fullscreen'"},
+        BadLine{{"-x"}, "unknown option"}, BadLine{{"--size"}, "--size needs a value"},
+        BadLine{{"--size", "800"}, "WxH"}, BadLine{{"--size", "0x600"}, "WxH"},
+        BadLine{{"--size", "800x600x3"}, "WxH"}, BadLine{{"--size", "99999x10"}, "WxH"},
+        BadLine{{"--seconds", "-1"}, "positive number"},
+        BadLine{{"--seconds", "abc"}, "positive number"},
+        BadLine{{"--frames", "2.5"}, "whole number"}, BadLine{{"--frames", "0"}, "whole number"},
+        BadLine{{"--seconds", "1", "--frames", "2"}, "together"},
+        BadLine{{"--audio-out", "a.wav"}, "--fixed-step"},
+        BadLine{{"--headless=yes"}, "takes no value"}, BadLine{{"--trace="}, "needs a value"}));
+
+TEST(InputScript, ReadsEveryCommand) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse(R"(# a comment line
+wait 0.5
+tap 10 20
+down 1 2 1   # finger 1
+move 3 4 1
+up 5 6 1
+hold 7 8 1.5
+drag 0 0 100 50 0.25
+key back
+text "Anna \"Ann\" K."
+shot start.png
+until scene Clay 5
+until event AUDIO_FINISH LIPS
+until event OPEN_CHAR 3
+until event SCORE 7 2
+quit
+)",
+                           "s.txt", &error))
+      << error;
+  const auto& c = script.getCommands();
+  ASSERT_EQ(c.size(), 15u);
+  using Op = ScriptCommand::Op;
+  EXPECT_EQ(c[0].op, Op::Wait);
+  EXPECT_DOUBLE_EQ(c[0].seconds, 0.5);
+  EXPECT_EQ(c[0].line, 2);
+  EXPECT_EQ(c[1].op, Op::Tap);
+  EXPECT_EQ(c[1].from, engine::Vec2(10, 20));
+  EXPECT_EQ(c[1].finger, 0);
+  EXPECT_EQ(c[2].op, Op::Down);
+  EXPECT_EQ(c[2].finger, 1);
+  EXPECT_EQ(c[5].op, Op::Hold);
+  EXPECT_DOUBLE_EQ(c[5].seconds, 1.5);
+  EXPECT_EQ(c[6].op, Op::Drag);
+  EXPECT_EQ(c[6].to, engine::Vec2(100, 50));
+  EXPECT_EQ(c[7].op, Op::KeyBack);
+  EXPECT_EQ(c[8].text, "Anna \"Ann\" K.");
+  EXPECT_EQ(c[9].text, "start.png");
+  EXPECT_EQ(c[10].op, Op::UntilScene);
+  EXPECT_EQ(c[10].text, "Clay");
+  EXPECT_DOUBLE_EQ(c[10].seconds, 5);
+  EXPECT_EQ(c[11].payload, "LIPS");
+  EXPECT_DOUBLE_EQ(c[11].seconds, InputScript::DEFAULT_UNTIL_TIMEOUT);
+  EXPECT_FALSE(c[12].hasPayload) << "a lone number after the name is the timeout";
+  EXPECT_DOUBLE_EQ(c[12].seconds, 3);
+  EXPECT_EQ(c[13].payload, "7");
+  EXPECT_DOUBLE_EQ(c[13].seconds, 2);
+  EXPECT_EQ(c[14].op, Op::Quit);
+}
+
+struct BadScript {
+  const char* source;
+  const char* error;
+};
+
+class InputScriptRejects : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(InputScriptRejects, NamingFileAndLine) {
+  InputScript script;
+  std::string error;
+  EXPECT_FALSE(script.parse(GetParam().source, "s.txt", &error));
+  EXPECT_EQ(error, GetParam().error);
+  EXPECT_TRUE(script.getCommands().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InputScriptRejects,
+    ::testing::Values(
+        BadScript{"jump 1 2", "s.txt:1: unknown command 'jump'"},
+        BadScript{"wait\n", "s.txt:1: wait wants SECONDS"},
+        BadScript{"\n\ntap 1", "s.txt:3: tap wants X Y"},
+        BadScript{"down 1 2 x", "s.txt:1: down wants X Y [ID] with ID 0 to 9"},
+        BadScript{"key home", "s.txt:1: key wants 'back'"},
+        BadScript{"text hello", "s.txt:1: text wants one \"quoted\" text"},
+        BadScript{"text \"open", "s.txt:1: unclosed quote"},
+        BadScript{"shot ../x.png", "s.txt:1: shot wants a file NAME.png (no folders)"},
+        BadScript{"until scene", "s.txt:1: until wants 'scene NAME' or 'event NAME'"},
+        BadScript{"until scene A -1", "s.txt:1: until scene: TIMEOUT must be a positive number"},
+        BadScript{"until event A b c d", "s.txt:1: until event wants NAME [PAYLOAD] [TIMEOUT]"},
+        BadScript{"quit now", "s.txt:1: quit takes nothing"}));
+
+}  // namespace
