@@ -6,18 +6,21 @@
 
 #include "tools/bake/core/stage.h"
 
-#define BAKE_STAGES(X) \
-  X(makeShaderStage)   \
-  X(makeStringStage)   \
-  X(makeFontStage)     \
-  X(makeSoundStage)    \
-  X(makeMusicStage)    \
-  X(makeSpeechStage)   \
-  X(makeClayStage)     \
-  X(makeIntroStage)    \
-  X(makeGuiStage)      \
-  X(makeAtlasStage)    \
-  X(makeHandsStage)
+#define BAKE_STAGES(X)  \
+  X(makeShaderStage)    \
+  X(makeStringStage)    \
+  X(makeFontStage)      \
+  X(makeSoundStage)     \
+  X(makeMusicStage)     \
+  X(makeSpeechStage)    \
+  X(makeClayStage)      \
+  X(makeIntroStage)     \
+  X(makeGuiStage)       \
+  X(makeConfettiStage)  \
+  X(makeAtlasStage)     \
+  X(makeHandsStage)     \
+  X(makeCharacterStage) \
+  X(makeCharacterListStage)
 
 namespace bake {
 

@@ -5,7 +5,8 @@
 //   frame SHEET NAME W H SVG   a frame of sheet SHEET (declared earlier)
 //   file PATH W H SVG          a picture of its own (.png, or .jpg laid on white)
 //
-// SVG paths are relative to the list's folder. Reading checks the list's own consistency
+// SVG paths are relative to the list's folder; a ".clay" figure in place of an SVG is rendered
+// at rest by the clay renderer (the maker's logo). Reading checks the list's own consistency
 // (known sheets, unique names, sizes from 1 to 2048); the SVGs are looked at when rendered.
 #pragma once
 

@@ -5,6 +5,9 @@
 #include <set>
 
 #include "tools/bake/atlas/atlas_files.h"
+#include "tools/bake/clay/clay_error.h"
+#include "tools/bake/clay/figure_text.h"
+#include "tools/bake/clay/logo_still.h"
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/core/spawn.h"
 #include "tools/bake/gui/contact_sheet.h"
@@ -49,7 +52,23 @@ void describe(Product& product, const GuiList& list, const std::vector<GuiPictur
   }
 }
 
+// The clay logo is modelled, not drawn: a ".clay" source goes through the clay renderer.
+Image drawClay(const GuiPicture& picture) {
+  try {
+    clay::RenderOptions options;
+    options.threads = 1;  // the baker already runs products side by side
+    clay::Image still = clay::renderLogoStill(clay::readFigureFile(picture.svg.string()).figure,
+                                              picture.width, picture.height, 0.05f, options);
+    Image image(still.width, still.height);
+    image.rgba = std::move(still.rgba);
+    return image;
+  } catch (const clay::ClayError& e) {
+    throw BakeError(picture.svg.string() + ": " + e.what());
+  }
+}
+
 Image draw(const GuiPicture& picture, const BuildContext& build) {
+  if (picture.svg.extension() == ".clay") return drawClay(picture);
   return rasteriseSvg(picture.svg, picture.width, picture.height, build.scratch());
 }
 

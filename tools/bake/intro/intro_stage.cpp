@@ -7,8 +7,8 @@
 // letters and shadow; the clay stage's 1024 x 512 JPEGs have neither the size nor the alpha.
 //
 // - Frames are 800 x 400 (the intro scales them by the screen height: 800 points wide on a
-//   1536-high screen). Trimmed, the 70 fit one 4096 x 2048 ETC1 page; untrimmed 1024 x 512
-//   frames would need four 2048 pages or more.
+//   1536-high screen). Trimmed, they fit one 4096 x 2048 ETC1 page (4 MB); at 1024 x 512 they
+//   would need 4096 x 4096, twice the memory for a scene that lasts three seconds.
 // - Identical frames (the empty table at the start, the finished logo at rest) are packed once
 //   and named several times in the frame list.
 // - ETC1 has no alpha: after packing, the page is laid over white, the intro's background, so
@@ -79,8 +79,8 @@ void buildIntroAtlas(BuildContext& build, const fs::path& logo) {
   std::vector<NamedImage> unique;
   std::map<std::string, std::string> originalOf;  // duplicate frame -> the frame packed
   try {
-    const clay::LogoIntro intro = clay::makeLogoIntro(clay::readFigureFile(logo.string()).figure,
-                                                      kFrameWidth, kFrameHeight);
+    const clay::LogoIntro intro =
+        clay::makeLogoIntro(clay::readFigureFile(logo.string()).figure, kFrameWidth, kFrameHeight);
     for (int frame = 0; frame < clay::kLogoFrames; ++frame) {
       Image picture =
           toBakeImage(clay::render(intro.letters, intro.view, clay::logoPose(intro, frame)));

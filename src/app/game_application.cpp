@@ -1,0 +1,152 @@
+#include "app/game_application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "app/parameters.h"
+#include "app/screen_metrics.h"
+#include "app/texture_loader.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/core/director.h"
+#include "engine/host/host.h"
+#include "engine/io/settings_store.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/shader_cache.h"
+#include "engine/services/analytics.h"
+#include "engine/services/trace.h"
+#include "menus/intro.h"
+
+namespace {
+
+constexpr const char* kDefaultVertexShader = "Shared/Shaders/Shader_Default.vsh";
+
+struct ProgramFiles {
+  const char* fragmentShader;
+  const char* key;
+};
+
+// Built in this order; the key is what scenes ask the shader cache for.
+constexpr ProgramFiles kPrograms[] = {
+    {"Shared/Shaders/Shader_LinearGradient.fsh", "ShaderLinearGradient"},
+    {"Shared/Shaders/Shader_LinearGradientProgressBar.fsh", "ShaderLinearGradientProgressBar"},
+    {"Shared/Shaders/Shader_TrippleLinearGradient.fsh", "ShaderTripleLinearGradient"},
+};
+
+constexpr const char* kLanguages[] = {"EN", "FR", "DE", "RU", "CH", "SP", "IT",
+                                      "PT", "UA", "JP", "KR", "SE", "BR"};
+
+// The session is only closed if the launch opened it, so a run that never launched (a bad
+// command line) leaves the analytics log alone.
+bool analyticsSessionOpen = false;
+
+bool isKnownLanguage(const std::string& code) {
+  for (const char* known : kLanguages)
+    if (code == known) return true;
+  return false;
+}
+
+// --lang is written where Parameters reads the start language, before Parameters exists.
+void storeCommandLineLanguage() {
+  const std::string& code = engine::getHostOptions().lang;
+  if (code.empty()) return;
+  if (!isKnownLanguage(code)) {
+    std::fprintf(stderr, "glebnik: unknown language \"%s\" for --lang, keeping the stored one\n",
+                 code.c_str());
+    return;
+  }
+  engine::SettingsStore::getInstance().setStringForKey("LANG", code);
+}
+
+void traceLaunch(const Parameters& parameters) {
+  engine::Trace::getInstance().write("launch", {{"metrics",
+                                                 {{"visibleWidth", parameters.visibleWidth},
+                                                  {"visibleHeight", parameters.visibleHeight},
+                                                  {"figureAreaWidth", parameters.figureAreaWidth},
+                                                  {"layoutScale", parameters.layoutScale},
+                                                  {"textureScale", parameters.textureScale},
+                                                  {"photoScale", parameters.photoScale},
+                                                  {"narrowScreen", parameters.narrowScreen}}},
+                                                {"language", parameters.getLanguage()}});
+}
+
+}  // namespace
+
+GameApplication::~GameApplication() {
+  if (!analyticsSessionOpen) return;
+  engine::Analytics::getInstance().endSession();
+  analyticsSessionOpen = false;
+}
+
+engine::SurfaceAttributes GameApplication::surfaceAttributes() {
+  engine::SurfaceAttributes attributes;
+  attributes.red = 8;
+  attributes.green = 8;
+  attributes.blue = 8;
+  attributes.alpha = 8;
+  attributes.depth = 24;
+  attributes.stencil = 8;
+  return attributes;
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+  engine::Director* director = engine::Director::getInstance();
+  // The window "GLEBNIK", 1480 x 720, is made by the host before the launch on every platform
+  // we build for, so the director always has its view here.
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  director->setDisplayStats(false);
+  director->setAnimationInterval(1.0 / 60.0);
+  storeCommandLineLanguage();
+  computeMetrics();
+  loadSpriteSheets();
+  loadShaderPrograms();
+  engine::Scene* intro = Intro::createScene();
+  engine::Analytics::getInstance().startSession();
+  analyticsSessionOpen = true;
+  director->runWithScene(intro);
+  return true;
+}
+
+void GameApplication::applicationDidEnterBackground() {
+  engine::Director::getInstance()->stopAnimation();
+  engine::AudioEngine::pauseAll();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+  engine::Director::getInstance()->startAnimation();
+  engine::AudioEngine::resumeAll();
+}
+
+void GameApplication::computeMetrics() {
+  engine::Director* director = engine::Director::getInstance();
+  Parameters* parameters = Parameters::getInstance();
+  parameters->setScreenMetrics(
+      computeScreenMetrics(director->getVisibleSize(), director->getWinSize()));
+  traceLaunch(*parameters);
+}
+
+void GameApplication::loadSpriteSheets() {
+  const Parameters* parameters = Parameters::getInstance();
+  TextureLoader::loadSheet("Shared/GUI/gui0.plist", "Shared/GUI/gui0.png");
+  TextureLoader::loadSheet("Shared/GUI/gui1.plist", "Shared/GUI/gui1.png");
+  // With the launch's metrics the scales always differ, so this is the SD sheet.
+  const std::string clays = parameters->textureScale == parameters->layoutScale
+                                ? "Shared/Textures/Clays/HD/Clays"
+                                : "Shared/Textures/Clays/SD/Clays";
+  TextureLoader::loadSheet(clays + ".plist", clays + ".png");
+  const std::string set = "PIMLOT";
+  TextureLoader::loadSheet("usa/" + set + "/HD/-0.plist", "usa/" + set + "/HD/-0.png");
+}
+
+void GameApplication::loadShaderPrograms() {
+  engine::ShaderCache& cache = engine::ShaderCache::getInstance();
+  for (const ProgramFiles& files : kPrograms) {
+    // The engine binds a_position, a_color and a_texCoord to 0, 1 and 2 when it links.
+    engine::GLProgram* program =
+        engine::GLProgram::createWithFilenames(kDefaultVertexShader, files.fragmentShader);
+    if (!program) continue;
+    program->link();
+    cache.addGLProgram(program, files.key);
+  }
+}

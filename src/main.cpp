@@ -1,0 +1,10 @@
+// The glebnik executable: the one GameApplication, run by the engine's host with the command
+// line (see engine/host/host_options.h). --lang is applied by the launch, before Parameters
+// reads the stored language; --device-lang by the host, before the launch.
+#include "app/game_application.h"
+#include "engine/host/host.h"
+
+int main(int argc, char** argv) {
+  GameApplication application;
+  return engine::runHost(argc, argv, application);
+}

@@ -1,0 +1,276 @@
+// The application object: the launch record for a table of screens, the order of the launch,
+// which shared sheets and programs it loads (and that missing ones stay quietly absent), the
+// background / foreground pair and the analytics session. Run with the director's null
+// renderer; tests/e2e runs the real executable with GL.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/app_test.h"
+#include "app/game_application.h"
+#include "audio/audio_constructor.h"
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/offline_audio_backend.h"
+#include "engine/nodes/sprite_frame_cache.h"
+#include "engine/render/gl_program.h"
+#include "engine/render/shader_cache.h"
+#include "engine/render/texture_cache.h"
+#include "engine/services/analytics.h"
+#include "engine/services/trace.h"
+
+namespace {
+
+const char* const kProgramKeys[] = {"ShaderLinearGradient", "ShaderLinearGradientProgressBar",
+                                    "ShaderTripleLinearGradient"};
+
+class GameApplicationTest : public app_test::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    clearCaches();
+    AudioConstructor::resetForTests();
+    engine::Analytics::getInstance().setLogPath(dir.file("analytics.jsonl"));
+    engine::Analytics::getInstance().reset();
+    ASSERT_TRUE(engine::Trace::getInstance().open(dir.file("trace.jsonl")));
+    ASSERT_TRUE(engine::AudioEngine::useBackend(std::make_unique<engine::OfflineAudioBackend>()));
+  }
+  void TearDown() override {
+    engine::AudioEngine::end();
+    engine::Trace::getInstance().close();
+    engine::Director::destroyInstance();  // the intro goes before the caches it uses
+    clearCaches();
+    AudioConstructor::resetForTests();
+    engine::Analytics::getInstance().setLogPath("");
+    engine::Analytics::getInstance().reset();
+    AppTest::TearDown();
+  }
+  static void clearCaches() {
+    engine::SpriteFrameCache::getInstance().removeSpriteFrames();
+    engine::TextureCache::getInstance().removeAllTextures();
+    engine::ShaderCache::getInstance().removeAll();
+  }
+
+  // A one-frame sheet at base (.plist and a 4 x 4 .png) whose frame is called `frame`.
+  void writeSheet(const std::string& base, const std::string& frame) {
+    dir.write(base + ".plist",
+              "<plist><dict><key>frames</key><dict><key>" + frame +
+                  "</key><dict><key>frame</key><string>{{0,0},{4,4}}</string></dict></dict>"
+                  "</dict></plist>");
+    engine::Image image;
+    ASSERT_TRUE(image.initWithRawData(std::vector<uint8_t>(64, 255), 4, 4,
+                                      engine::PixelFormat::RGBA8888, false));
+    ASSERT_TRUE(image.saveToFile(dir.file(base + ".png")));
+  }
+  void writeStartupFiles() {
+    writeSheet("Shared/GUI/gui0", "gui0_frame.png");
+    writeSheet("Shared/GUI/gui1", "gui1_frame.png");
+    writeSheet("Shared/Textures/Clays/HD/Clays", "clays_hd.png");
+    writeSheet("Shared/Textures/Clays/SD/Clays", "clays_sd.png");
+    writeSheet("usa/PIMLOT/HD/-0", "pimlot.png");
+    for (const char* shader :
+         {"Shader_Default.vsh", "Shader_LinearGradient.fsh", "Shader_LinearGradientProgressBar.fsh",
+          "Shader_TrippleLinearGradient.fsh"})
+      dir.write(std::string("Shared/Shaders/") + shader, std::string("// ") + shader + "\n");
+  }
+
+  // The launch, with what it prints about the intro atlas that these tests do not supply.
+  bool launch(GameApplication& app) {
+    testing::internal::CaptureStdout();
+    const bool launched = app.applicationDidFinishLaunching();
+    launchOutput = testing::internal::GetCapturedStdout();
+    return launched;
+  }
+
+  std::vector<nlohmann::json> traceRecords() const {
+    std::vector<nlohmann::json> found;
+    std::ifstream in(dir.file("trace.jsonl"));
+    std::string line;
+    while (std::getline(in, line))
+      found.push_back(nlohmann::json::parse(line, nullptr, false));
+    return found;
+  }
+  std::vector<nlohmann::json> traceRecords(const std::string& kind) const {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& record : traceRecords())
+      if (record.value("kind", "") == kind) found.push_back(record);
+    return found;
+  }
+  std::vector<std::string> analyticsTypes() const {
+    std::vector<std::string> types;
+    std::ifstream in(dir.file("analytics.jsonl"));
+    std::string line;
+    while (std::getline(in, line))
+      types.push_back(nlohmann::json::parse(line).value("type", ""));
+    return types;
+  }
+  bool hasFrame(const std::string& name) const {
+    return engine::SpriteFrameCache::getInstance().getSpriteFrameByName(name) != nullptr;
+  }
+
+  std::string launchOutput;
+};
+
+TEST_F(GameApplicationTest, TheLaunchRecordCarriesTheMetricsOfTheScreen) {
+  struct Case {
+    int width, height;
+    int figureAreaWidth;
+    double layoutScale, photoScale;
+    bool narrow;
+  };
+  const Case cases[] = {
+      {2340, 1080, 1170, 0.703125, 0.9140625, false},
+      {1024, 768, 640, 0.5, 0.5, true},
+      {1334, 750, 750, 0.58, 1334 / 2048.0, false},
+      {2048, 1536, 1280, 1.0, 1.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    engine::Director::destroyInstance();
+    director = engine::Director::getInstance();
+    director->setFixedStep(true);
+    director->setWinSize(engine::Size(c.width, c.height));
+    Parameters::resetForTests();
+    ASSERT_TRUE(engine::Trace::getInstance().open(dir.file("trace.jsonl")));
+    {
+      GameApplication app;
+      ASSERT_TRUE(launch(app));
+    }
+    const std::vector<nlohmann::json> launches = traceRecords("launch");
+    ASSERT_EQ(launches.size(), 1u);
+    const nlohmann::json& metrics = launches[0]["metrics"];
+    EXPECT_EQ(metrics.value("visibleWidth", 0), c.width);
+    EXPECT_EQ(metrics.value("visibleHeight", 0), c.height);
+    EXPECT_EQ(metrics.value("figureAreaWidth", 0), c.figureAreaWidth);
+    EXPECT_FLOAT_EQ(metrics.value("layoutScale", 0.0f), static_cast<float>(c.layoutScale));
+    EXPECT_FLOAT_EQ(metrics.value("textureScale", 0.0f), static_cast<float>(2 * c.layoutScale));
+    EXPECT_FLOAT_EQ(metrics.value("photoScale", 0.0f), static_cast<float>(c.photoScale));
+    EXPECT_EQ(metrics.value("narrowScreen", !c.narrow), c.narrow);
+    EXPECT_EQ(launches[0].value("language", ""), "EN");
+    // The record and Parameters agree: scenes lay themselves out by what the trace shows.
+    EXPECT_EQ(Parameters::getInstance()->figureAreaWidth, c.figureAreaWidth);
+  }
+}
+
+TEST_F(GameApplicationTest, TheLaunchRunsInItsOrderAndStartsTheIntro) {
+  writeStartupFiles();
+  director->setWinSize({2340, 1080});
+  director->setAnimationInterval(0.5);
+  director->setDisplayStats(true);
+  GameApplication app;
+  ASSERT_TRUE(launch(app));
+  EXPECT_FALSE(director->isDisplayStats());
+  EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
+  frames(1);
+
+  std::vector<std::string> kinds;
+  for (const nlohmann::json& record : traceRecords()) {
+    const std::string kind = record.value("kind", "");
+    if (kind == "launch" || kind == "scene" || kind == "analytics") kinds.push_back(kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"launch", "analytics", "scene"}));
+  const std::vector<nlohmann::json> scenes = traceRecords("scene");
+  ASSERT_EQ(scenes.size(), 1u);
+  EXPECT_EQ(scenes[0].value("op", ""), "run");
+  EXPECT_EQ(scenes[0].value("scene", ""), "Intro");
+  EXPECT_EQ(scenes[0].value("depth", 0), 1);
+  EXPECT_EQ(traceRecords("analytics")[0].value("name", ""), "session_start");
+}
+
+TEST_F(GameApplicationTest, TheLaunchLoadsTheSharedSheetsWithTheSdClays) {
+  writeStartupFiles();
+  director->setWinSize({1480, 720});
+  GameApplication app;
+  ASSERT_TRUE(launch(app));
+  EXPECT_TRUE(hasFrame("gui0_frame.png"));
+  EXPECT_TRUE(hasFrame("gui1_frame.png"));
+  EXPECT_TRUE(hasFrame("clays_sd.png"));
+  EXPECT_FALSE(hasFrame("clays_hd.png"));  // the launch's scales always differ
+  EXPECT_TRUE(hasFrame("pimlot.png"));
+}
+
+TEST_F(GameApplicationTest, TheThreeProgramsAreRegisteredUnderTheirKeys) {
+  writeStartupFiles();
+  GameApplication app;
+  ASSERT_TRUE(launch(app));
+  engine::ShaderCache& cache = engine::ShaderCache::getInstance();
+  const char* const fragments[] = {"Shader_LinearGradient.fsh",
+                                   "Shader_LinearGradientProgressBar.fsh",
+                                   "Shader_TrippleLinearGradient.fsh"};
+  for (int i = 0; i < 3; ++i) {
+    engine::GLProgram* program = cache.getGLProgram(kProgramKeys[i]);
+    ASSERT_NE(program, nullptr) << kProgramKeys[i];
+    EXPECT_EQ(program->getName(),
+              std::string("Shared/Shaders/Shader_Default.vsh+Shared/Shaders/") + fragments[i]);
+  }
+}
+
+TEST_F(GameApplicationTest, MissingSheetsAndShadersStayAbsentAndTheLaunchStillSucceeds) {
+  // Only one sheet and one fragment shader are there.
+  writeSheet("Shared/GUI/gui1", "gui1_frame.png");
+  dir.write("Shared/Shaders/Shader_Default.vsh", "// vertex\n");
+  dir.write("Shared/Shaders/Shader_LinearGradientProgressBar.fsh", "// fragment\n");
+  GameApplication app;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(launch(app));
+  const std::string diagnostics = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(diagnostics.find("gui0"), std::string::npos) << diagnostics;  // sheets: quietly
+  EXPECT_TRUE(hasFrame("gui1_frame.png"));
+  EXPECT_FALSE(hasFrame("gui0_frame.png"));
+  engine::ShaderCache& cache = engine::ShaderCache::getInstance();
+  EXPECT_EQ(cache.getGLProgram("ShaderLinearGradient"), nullptr);
+  EXPECT_NE(cache.getGLProgram("ShaderLinearGradientProgressBar"), nullptr);
+  EXPECT_EQ(cache.getGLProgram("ShaderTripleLinearGradient"), nullptr);
+  frames(1);
+  EXPECT_EQ(traceRecords("scene").size(), 1u);  // the intro runs all the same
+  EXPECT_NE(launchOutput.find("logo frames are missing"), std::string::npos) << launchOutput;
+}
+
+TEST_F(GameApplicationTest, BackgroundStopsTheLoopAndPausesSoundsForegroundResumesBoth) {
+  GameApplication app;
+  ASSERT_TRUE(launch(app));
+  frames(10);
+  const double before = director->getTotalTime();
+  app.applicationDidEnterBackground();
+  EXPECT_FALSE(director->isAnimating());
+  frames(30);
+  EXPECT_DOUBLE_EQ(director->getTotalTime(), before);
+  app.applicationWillEnterForeground();
+  EXPECT_TRUE(director->isAnimating());
+  frames(1);
+  EXPECT_GT(director->getTotalTime(), before);
+
+  std::vector<std::string> ops;
+  for (const nlohmann::json& record : traceRecords("audio")) {
+    const std::string op = record.value("op", "");
+    if (op == "pauseAll" || op == "resumeAll") ops.push_back(op);
+  }
+  EXPECT_EQ(ops, (std::vector<std::string>{"pauseAll", "resumeAll"}));
+}
+
+TEST_F(GameApplicationTest, TheAnalyticsSessionLastsFromTheLaunchToTheObjectsEnd) {
+  {
+    GameApplication app;
+    ASSERT_TRUE(launch(app));
+    EXPECT_EQ(analyticsTypes(), (std::vector<std::string>{"session_start"}));
+  }
+  EXPECT_EQ(analyticsTypes(), (std::vector<std::string>{"session_start", "session_end"}));
+}
+
+TEST_F(GameApplicationTest, AnApplicationThatNeverLaunchedWritesNoSession) {
+  { GameApplication app; }
+  EXPECT_TRUE(analyticsTypes().empty());
+}
+
+TEST_F(GameApplicationTest, TheSurfaceHasRgba8Depth24Stencil8) {
+  GameApplication app;
+  const engine::SurfaceAttributes surface = app.surfaceAttributes();
+  EXPECT_EQ(std::vector<int>({surface.red, surface.green, surface.blue, surface.alpha,
+                              surface.depth, surface.stencil}),
+            (std::vector<int>{8, 8, 8, 8, 24, 8}));
+}
+
+}  // namespace

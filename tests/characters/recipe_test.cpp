@@ -1,0 +1,65 @@
+// The recipe reader: the fixture reads whole, and every broken lesson is refused with one line
+// that names the recipe line at fault.
+#include <gtest/gtest.h>
+
+#include "tools/bake/characters/recipe.h"
+#include "tools/bake/core/atomic_file.h"
+#include "tools/bake/core/bake_error.h"
+
+namespace {
+
+std::string fixtureText() {
+  return bake::readFileBytes(std::string(GLEBNIK_CHARACTER_FIXTURE) + "/Tiny/recipe.txt");
+}
+
+TEST(Recipe, ReadsTheFixture) {
+  characters::Recipe r = characters::parseRecipe(fixtureText(), "Tiny/recipe.txt");
+  EXPECT_EQ(r.name, "Tiny");
+  ASSERT_EQ(r.steps.size(), 3u);
+  EXPECT_EQ(r.steps[1].hands, "FLAT/45");
+  EXPECT_TRUE(r.steps[1].autoNext);
+  EXPECT_TRUE(r.steps[1].mirror);
+  EXPECT_EQ(r.steps[1].conversions.size(), 2u);
+  EXPECT_EQ(r.steps[2].kind, characters::Step::Kind::Join);
+  EXPECT_EQ(r.steps[2].say.at("BR"), "Coloque na mesa.");
+  EXPECT_EQ(r.clays.size(), 2u);
+  EXPECT_EQ(r.mouth.frames, 4);
+}
+
+// Each case changes one line of the fixture and names the text the error must hold.
+TEST(Recipe, RefusesBrokenLessons) {
+  struct Case {
+    std::string from, to, message;
+  };
+  const Case cases[] = {
+      {"character Tiny", "character tiny", "first upper case"},
+      {"show flat", "show flat lump", "same pieces"},
+      {"show lump\nsay EN Roll", "show nothing\nsay EN Roll", "no look 'nothing'"},
+      {"join ball", "join ball ball", "joins twice"},
+      {"join ball", "join ball select=c", "does not lie on the table"},
+      {"say BR Achate.", "", "no BR narration"},
+      {"figure size=48 turns=36", "figure size=48 turns=20", "at least 36"},
+      {"carousel at=0,0 frames=19", "carousel at=0,0 frames=12", "at least 19"},
+      {"mouth frames=4", "mouth frames=3", "mouth needs 4"},
+      {"piece ball ball", "piece ball blob", "unknown shape 'blob'"},
+      {"join ball", "join ball turns=10", "face front"},
+      {"action BALL\nshow lump", "action BALL wobble\nshow lump", "unknown word 'wobble'"},
+  };
+  for (const Case& c : cases) {
+    std::string text = fixtureText();
+    size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    try {
+      characters::parseRecipe(text, "Tiny/recipe.txt");
+      ADD_FAILURE() << "accepted: " << c.to;
+    } catch (const bake::BakeError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find(c.message), std::string::npos) << what;
+      EXPECT_EQ(what.rfind("Tiny/recipe.txt:", 0), 0u) << what;
+      EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+    }
+  }
+}
+
+}  // namespace

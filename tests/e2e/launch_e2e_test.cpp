@@ -1,0 +1,218 @@
+// The real glebnik, started as a separate process: headless with a fixed step on Mesa EGL,
+// against the baked assets. The launch record for several screens, the start language from
+// the command line and the device, and the intro as it is drawn and heard.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/render/image.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+  std::vector<nlohmann::json> trace;
+
+  std::vector<nlohmann::json> records(const std::string& kind) const {
+    std::vector<nlohmann::json> found;
+    for (const nlohmann::json& record : trace)
+      if (record.value("kind", "") == kind) found.push_back(record);
+    return found;
+  }
+};
+
+class LaunchEndToEnd : public ::testing::Test {
+ protected:
+  // glebnik with the baked assets, a writable folder and a trace of this test, then `args`.
+  Outcome glebnik(const std::vector<std::string>& args, const std::string& writable = "writable") {
+    std::vector<std::string> all = {
+        GLEBNIK_EXECUTABLE,      "--headless",       "--fixed-step",     "--assets",
+        GLEBNIK_BAKED_ASSETS,    "--writable",       dir.file(writable), "--trace",
+        dir.file("trace.jsonl"), "--screenshot-dir", dir.file("shots")};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+      argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, dir.file("stdout.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, dir.file("stderr.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    Outcome run;
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << GLEBNIK_EXECUTABLE;
+      return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = testing_support::readFile(dir.file("stdout.txt"));
+    run.err = testing_support::readFile(dir.file("stderr.txt"));
+    std::ifstream in(dir.file("trace.jsonl"));
+    std::string line;
+    while (std::getline(in, line))
+      run.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+    return run;
+  }
+
+  testing_support::TempDir dir;
+};
+
+size_t count(const std::string& text, const std::string& piece) {
+  size_t n = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    ++n;
+  return n;
+}
+
+struct Shot {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  // Pixels clearly not white (the clay letters, their shadow) inside a rectangle, y down.
+  int coloured(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        if (std::min({p[0], p[1], p[2]}) < 200) ++n;
+      }
+    return n;
+  }
+};
+
+Shot load(const std::string& path) {
+  engine::Image image;
+  EXPECT_TRUE(image.initWithImageFile(path)) << path;
+  return {image.toRGBA(), image.getWidth(), image.getHeight()};
+}
+
+TEST_F(LaunchEndToEnd, TheIntroIsDrawnAndHeardOnAWideScreen) {
+  dir.write("intro.script", "wait 0.3\nshot early.png\nwait 3.2\nshot late.png\n");
+  const Outcome run = glebnik({"--size", "2340x1080", "--seconds", "4", "--device-lang", "en",
+                               "--script", dir.file("intro.script")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+
+  const std::vector<nlohmann::json> launches = run.records("launch");
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(launches[0]["metrics"],
+            nlohmann::json::parse(R"({"visibleWidth":2340,"visibleHeight":1080,
+               "figureAreaWidth":1170,"layoutScale":0.703125,"textureScale":1.40625,
+               "photoScale":0.9140625,"narrowScreen":false})"));
+  EXPECT_EQ(launches[0].value("language", ""), "EN");
+
+  const std::vector<nlohmann::json> scenes = run.records("scene");
+  ASSERT_EQ(scenes.size(), 1u);
+  EXPECT_EQ(scenes[0].value("scene", ""), "Intro");
+  EXPECT_EQ(scenes[0].value("op", ""), "run");
+
+  std::vector<nlohmann::json> plays;
+  for (const nlohmann::json& record : run.records("audio"))
+    if (record.value("op", "") == "play") plays.push_back(record);
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_EQ(plays[0].value("path", ""), "SOUND_DESIGN/tobrik_audio.mp3");
+  EXPECT_GE(plays[0].value("id", -1), 0) << "the baked jingle should decode";
+  EXPECT_NEAR(plays[0].value("t", -1.0), 0.5, 1e-9);
+
+  EXPECT_EQ(count(run.out, "Intro: the set carousel is not part of this build yet\n"), 1u)
+      << run.out;
+  // Under real GL every program compiles and every start-up file that exists reads.
+  EXPECT_EQ(count(run.err, "shader:"), 0u) << run.err;
+  EXPECT_EQ(count(run.err, "image:"), 0u) << run.err;
+  EXPECT_EQ(count(run.out, "logo frames are missing"), 0u) << run.out;
+
+  // The analytics session opens at the launch and closes when the process ends.
+  std::vector<std::string> sessions;
+  std::ifstream log(dir.file("writable/analytics.jsonl"));
+  for (std::string line; std::getline(log, line);)
+    sessions.push_back(nlohmann::json::parse(line, nullptr, false).value("type", ""));
+  EXPECT_EQ(sessions, (std::vector<std::string>{"session_start", "session_end"}));
+
+  // Before 0.8 s the still first frame is the empty table: all white. At 3.5 s the finished
+  // name stands in the middle, on white up to the screen's edges.
+  const Shot early = load(dir.file("shots/early.png"));
+  ASSERT_EQ(early.width, 2340);
+  ASSERT_EQ(early.height, 1080);
+  EXPECT_EQ(early.coloured(0, 0, 2340, 1080), 0);
+  const Shot late = load(dir.file("shots/late.png"));
+  ASSERT_EQ(late.width, 2340);
+  EXPECT_GT(late.coloured(870, 390, 1470, 690), 20000);
+  EXPECT_EQ(late.coloured(0, 0, 2340, 300), 0);
+  EXPECT_EQ(late.coloured(0, 780, 2340, 1080), 0);
+}
+
+TEST_F(LaunchEndToEnd, TheLaunchRecordFollowsTheWindowSize) {
+  struct Case {
+    const char* size;
+    int width, height, figureAreaWidth;
+    double layoutScale;
+    bool narrow;
+  };
+  const Case cases[] = {
+      {"1024x768", 1024, 768, 640, 0.5, true},
+      {"1334x750", 1334, 750, 750, 0.58, false},
+      {"1400x1000", 1400, 1000, 900, 1000 / 1536.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const Outcome run = glebnik({"--size", c.size, "--frames", "1"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<nlohmann::json> launches = run.records("launch");
+    ASSERT_EQ(launches.size(), 1u);
+    const nlohmann::json& metrics = launches[0]["metrics"];
+    EXPECT_EQ(metrics.value("visibleWidth", 0), c.width);
+    EXPECT_EQ(metrics.value("visibleHeight", 0), c.height);
+    EXPECT_EQ(metrics.value("figureAreaWidth", 0), c.figureAreaWidth);
+    EXPECT_FLOAT_EQ(metrics.value("layoutScale", 0.0f), static_cast<float>(c.layoutScale));
+    EXPECT_FLOAT_EQ(metrics.value("textureScale", 0.0f), static_cast<float>(2 * c.layoutScale));
+    EXPECT_EQ(metrics.value("narrowScreen", !c.narrow), c.narrow);
+  }
+}
+
+TEST_F(LaunchEndToEnd, TheStartLanguageComesFromLangTheStoreOrTheDevice) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* writable;
+    const char* language;
+    bool complains;
+  };
+  const Case cases[] = {
+      {"--lang", {"--lang", "DE"}, "a", "DE", false},
+      {"the stored language of the run before", {}, "a", "DE", false},
+      {"--lang over the stored one", {"--lang", "JP"}, "a", "JP", false},
+      {"a Portuguese device on the first start", {"--device-lang", "pt"}, "b", "BR", false},
+      {"any other device", {"--device-lang", "fr"}, "c", "EN", false},
+      {"an unknown code keeps the stored one", {"--lang", "XX"}, "a", "JP", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--frames", "1"});
+    const Outcome run = glebnik(args, c.writable);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<nlohmann::json> launches = run.records("launch");
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0].value("language", ""), c.language);
+    EXPECT_EQ(count(run.err, "unknown language"), c.complains ? 1u : 0u) << run.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The loading scene: its callback runs exactly once, on the first frame the scene is running,
+// and can replace the scene; its grey backdrop fills the screen under the localised word.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/fonts.h"
+#include "app/parameters.h"
+#include "engine/core/scene.h"
+#include "engine/nodes/label.h"
+#include "engine/nodes/sprite.h"
+#include "menus/loading.h"
+#include "menus/menus_test.h"
+
+namespace {
+
+class LoadingTest : public menus_test::MenusTest {};
+
+TEST_F(LoadingTest, TheCallbackRunsOnceOnTheFirstFrameTheSceneIsRunning) {
+  useScreen(1480, 720);
+  engine::Scene* carousel = runScene();
+  std::vector<engine::Scene*> runningWhenCalled;
+  engine::Scene* loading =
+      Loading::createScene([&] { runningWhenCalled.push_back(director->getRunningScene()); });
+  director->pushScene(loading);
+  EXPECT_TRUE(runningWhenCalled.empty());  // pushing only asks for the switch
+  frames(1);
+  ASSERT_EQ(runningWhenCalled.size(), 1u);
+  EXPECT_EQ(runningWhenCalled[0], loading);
+  frames(30);
+  EXPECT_EQ(runningWhenCalled.size(), 1u);
+  EXPECT_EQ(director->getRunningScene(), loading);
+  director->popScene();
+  frames(1);
+  EXPECT_EQ(director->getRunningScene(), carousel);
+  EXPECT_EQ(runningWhenCalled.size(), 1u);
+}
+
+TEST_F(LoadingTest, TheCallbackReplacesTheLoadingSceneAboveTheCarousel) {
+  useScreen(1480, 720);
+  engine::Scene* carousel = runScene();
+  engine::Scene* colours = engine::Scene::create();
+  director->pushScene(Loading::createScene([&] { director->replaceScene(colours); }));
+  frames(2);
+  EXPECT_EQ(director->getRunningScene(), colours);
+  EXPECT_EQ(director->getSceneStackSize(), 2u);
+  director->popScene();
+  frames(1);
+  EXPECT_EQ(director->getRunningScene(), carousel);
+}
+
+TEST_F(LoadingTest, TheGreyBackdropFillsTheScreenUnderTheLocalisedWord) {
+  useScreen(2340, 1080);
+  Loading* layer = Loading::create();
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->getContentSize(), engine::Size(2340, 1080));
+  engine::Sprite* backdrop = nullptr;
+  engine::Label* word = nullptr;
+  for (engine::Node* child : layer->getChildren()) {
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(child)) backdrop = sprite;
+    if (auto* label = dynamic_cast<engine::Label*>(child)) word = label;
+  }
+  ASSERT_NE(backdrop, nullptr) << "the baked " << Loading::BACKGROUND << " should load";
+  EXPECT_EQ(backdrop->getLocalZOrder(), 1);
+  EXPECT_EQ(backdrop->getAnchorPoint(), engine::Vec2(0, 0));
+  EXPECT_EQ(backdrop->getPosition(), engine::Vec2(0, 0));
+  const engine::Size size = backdrop->getContentSize();
+  EXPECT_FLOAT_EQ(size.width * backdrop->getScaleX(), 2340);
+  EXPECT_FLOAT_EQ(size.height * backdrop->getScaleY(), 1080);
+
+  ASSERT_NE(word, nullptr);
+  EXPECT_EQ(word->getLocalZOrder(), 2);
+  EXPECT_EQ(word->getString(), "Loading...");  // the EN text of "LOADING"
+  EXPECT_EQ(word->getTTFConfig().fontFilePath, MENU_FONT);
+  EXPECT_FLOAT_EQ(word->getTTFConfig().fontSize, 156);
+  EXPECT_TRUE(word->isFontLoaded());
+  EXPECT_FLOAT_EQ(word->getScale(), Parameters::getInstance()->layoutScale);
+  EXPECT_EQ(word->getPosition(), engine::Vec2(1170, 540));
+  EXPECT_EQ(word->getColor(), (engine::Color3B{68, 203, 199}));
+}
+
+TEST_F(LoadingTest, TheWordFollowsTheLanguage) {
+  useScreen(1480, 720);
+  Parameters::getInstance()->setLanguage("DE", false);
+  Loading* layer = Loading::create();
+  ASSERT_NE(layer, nullptr);
+  std::string text;
+  for (engine::Node* child : layer->getChildren())
+    if (auto* label = dynamic_cast<engine::Label*>(child)) text = label->getString();
+  EXPECT_EQ(text, "Lädt...");
+}
+
+TEST_F(LoadingTest, WithoutItsBackdropTheSceneStillHandsOver) {
+  withoutBakedAssets();
+  useScreen(1480, 720);
+  runScene();
+  int calls = 0;
+  director->pushScene(Loading::createScene([&] { ++calls; }));
+  frames(3);
+  EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
