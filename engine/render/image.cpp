@@ -11,7 +11,6 @@
 
 namespace engine {
 
-namespace {
 size_t bytesPerPixel(PixelFormat format) {
   switch (format) {
     case PixelFormat::RGBA8888:
@@ -26,6 +25,7 @@ size_t bytesPerPixel(PixelFormat format) {
   return 0;
 }
 
+namespace {
 void premultiply(std::vector<uint8_t>& rgba) {
   for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
     const unsigned a = rgba[i + 3];

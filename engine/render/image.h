@@ -21,6 +21,9 @@ namespace engine {
 
 enum class PixelFormat { RGBA8888, RGB888, A8, ETC1 };
 
+// Bytes of one pixel of an uncompressed format; 0 for ETC1, which is stored in 4x4 blocks.
+size_t bytesPerPixel(PixelFormat format);
+
 class Image : public Ref {
  public:
   static Image* create() { return newAutoreleased<Image>(); }

@@ -12,20 +12,6 @@
 namespace engine {
 
 namespace {
-size_t bytesPerPixel(PixelFormat format) {
-  switch (format) {
-    case PixelFormat::RGBA8888:
-      return 4;
-    case PixelFormat::RGB888:
-      return 3;
-    case PixelFormat::A8:
-      return 1;
-    case PixelFormat::ETC1:
-      return 0;
-  }
-  return 0;
-}
-
 size_t dataSize(PixelFormat format, int w, int h) {
   if (format == PixelFormat::ETC1) return size_t(w / 4) * size_t(h / 4) * 8;
   return size_t(w) * size_t(h) * bytesPerPixel(format);

@@ -2,6 +2,10 @@
 // that names the recipe line at fault.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
+#include "tools/bake/characters/character_xml.h"
+#include "tools/bake/characters/lesson_plan.h"
 #include "tools/bake/characters/recipe.h"
 #include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
@@ -44,6 +48,8 @@ TEST(Recipe, RefusesBrokenLessons) {
       {"piece ball ball", "piece ball blob", "unknown shape 'blob'"},
       {"join ball", "join ball turns=10", "face front"},
       {"action BALL\nshow lump", "action BALL wobble\nshow lump", "unknown word 'wobble'"},
+      {"join ball", "join ball pause=1,1", "fewer turns"},
+      {"join ball", "join ball turns=-20,0 pause=1,-1", "time of 0 or more"},
   };
   for (const Case& c : cases) {
     std::string text = fixtureText();
@@ -59,6 +65,42 @@ TEST(Recipe, RefusesBrokenLessons) {
       EXPECT_EQ(what.rfind("Tiny/recipe.txt:", 0), 0u) << what;
       EXPECT_EQ(what.find('\n'), std::string::npos) << what;
     }
+  }
+}
+
+// A pause keeps the joining pieces off the turns before it, and the script holds the figure
+// after those turns for at least the pause (never less than the pieces need to land).
+TEST(Recipe, APauseShowsTheTurnsBeforeThePiecesLand) {
+  struct Case {
+    std::string join;
+    std::vector<bool> withBall;  // per turn frame: does the joined piece show
+    int pauseAfterFrame;
+    float leastPause;
+  };
+  const Case cases[] = {
+      {"join ball turns=-30,0", {true, true}, 1, 0.0f},
+      {"join ball turns=-40,-40,0 pause=1,2.5", {false, true, true}, 2, 2.5f},
+      {"join ball turns=-40,-20,0 pause=2,0", {false, false, true}, 3, 1.0f},
+  };
+  for (const Case& c : cases) {
+    std::string text = fixtureText();
+    text.replace(text.find("join ball"), 9, c.join);
+    characters::Recipe r = characters::parseRecipe(text, "Tiny/recipe.txt");
+    characters::LessonPlan plan = characters::planLesson(r);
+    const characters::StepPlan& step = plan.steps.back();
+    ASSERT_EQ(step.figureFrames.size(), c.withBall.size()) << c.join;
+    for (size_t t = 0; t < c.withBall.size(); ++t)
+      for (const characters::Picture& p : plan.lessonPictures)
+        if (p.frame == step.figureFrames[t]) {
+          EXPECT_EQ(p.pieces == std::vector<std::string>{"ball"}, bool(c.withBall[t]))
+              << c.join << " turn " << t;
+        }
+    pugi::xml_document doc;
+    std::string xml = characters::lessonXml(r, plan);
+    ASSERT_TRUE(doc.load_string(xml.c_str())) << c.join;
+    pugi::xml_node component = doc.select_node("//Disappearance/Component").node();
+    EXPECT_EQ(component.attribute("pauseAfterFrame").as_int(), c.pauseAfterFrame) << c.join;
+    EXPECT_GE(component.attribute("pauseTime").as_float(), c.leastPause) << c.join;
   }
 }
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "support/temp_dir.h"
-#include "tools/bake/clay/atomic_write.h"
 #include "tools/bake/clay/clay_error.h"
 #include "tools/bake/clay/image_codec.h"
+#include "tools/bake/core/atomic_file.h"
 
 namespace clay {
 namespace {
@@ -99,7 +99,7 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   // A target whose folder is a file fails the same way whoever runs the test.
   dir.write("plain", "x");
   try {
-    writeFileAtomically(dir.file("plain/ball.png"), "new");
+    bake::writeFileAtomically(dir.file("plain/ball.png"), "new");
     ADD_FAILURE() << "wrote below a plain file";
   } catch (const ClayError& e) {
     EXPECT_EQ(std::string(e.what()).find('\n'), std::string::npos);
@@ -108,7 +108,7 @@ TEST(AtomicWrite, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_EQ(testing_support::readFile(dir.file("plain")), "x");
   // A target that is a folder cannot be replaced by a file: the rename fails, nothing is left.
   fs::create_directories(dir.file("folder.png/inner"));
-  EXPECT_THROW(writeFileAtomically(dir.file("folder.png"), "new"), ClayError);
+  EXPECT_THROW(bake::writeFileAtomically(dir.file("folder.png"), "new"), ClayError);
   EXPECT_TRUE(fs::is_directory(dir.file("folder.png/inner")));
   for (const std::string& name : filesIn(dir.path()))
     EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;

@@ -43,7 +43,7 @@ TEST(ConfettiPictures, EachIsBakedSquareOnATransparentGround) {
                         {image.width - 1, 0},
                         {0, image.height - 1},
                         {image.width - 1, image.height - 1}})
-      EXPECT_EQ(image.pixel(x, y)[3], 0) << "corner " << x << "," << y;
+      EXPECT_EQ(image.at(x, y)[3], 0) << "corner " << x << "," << y;
     size_t clear = 0, solid = 0, pixels = size_t(image.width) * image.height;
     for (size_t i = 3; i < image.rgba.size(); i += 4) {
       clear += image.rgba[i] == 0;

@@ -103,7 +103,7 @@ bake::Image cutFrame(const bake::Image& texture, const SheetFrame& frame) {
   for (int y = 0; y < frame.height; ++y)
     for (int x = 0; x < frame.width; ++x)
       for (int c = 0; c < 4; ++c)
-        cut.pixel(x, y)[c] = texture.pixel(frame.x + x, frame.y + y)[c];
+        cut.at(x, y)[c] = texture.at(frame.x + x, frame.y + y)[c];
   return cut;
 }
 

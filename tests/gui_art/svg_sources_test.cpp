@@ -69,7 +69,7 @@ TEST(GuiSvgSources, ColourTilesShowTheirKeysColour) {
     bake::Image image = bake::rasteriseSvg(kGui / "svg/tiles" / (std::string(tile.file) + ".svg"),
                                            140, 46, scratch.path());
     // Below the highlight, in the middle of the face.
-    const uint8_t* p = image.pixel(100, 28);
+    const uint8_t* p = image.at(100, 28);
     EXPECT_EQ(p[0], tile.r);
     EXPECT_EQ(p[1], tile.g);
     EXPECT_EQ(p[2], tile.b);
@@ -102,9 +102,9 @@ TEST(GuiSvgSources, AgeButtonsShowTheirSignAsAHole) {
   for (const char* name : {"age_plus.svg", "age_minus.svg"}) {
     SCOPED_TRACE(name);
     bake::Image image = bake::rasteriseSvg(kGui / "svg" / name, 84, 84, scratch.path());
-    EXPECT_EQ(image.pixel(42, 42)[3], 0);
-    EXPECT_EQ(image.pixel(42, 24)[3] != 0, std::string(name) == "age_minus.svg");
-    EXPECT_EQ(image.pixel(14, 30)[3], 255);
+    EXPECT_EQ(image.at(42, 42)[3], 0);
+    EXPECT_EQ(image.at(42, 24)[3] != 0, std::string(name) == "age_minus.svg");
+    EXPECT_EQ(image.at(14, 30)[3], 255);
   }
 }
 

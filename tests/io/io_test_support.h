@@ -2,43 +2,17 @@
 // variables, so that every test leaves the process as it found it.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/io/file_utils.h"
+#include "support/scoped_env.h"
 
 namespace io_test {
 
-// Sets (or unsets, with nullopt) an environment variable for the lifetime of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name(name) {
-    if (const char* old = ::getenv(name)) previous = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (previous) {
-      ::setenv(name.c_str(), previous->c_str(), 1);
-    } else {
-      ::unsetenv(name.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  std::string name;
-  std::optional<std::string> previous;
-};
+using testing_support::ScopedEnv;
 
 // Restores FileUtils' search paths and writable path when it goes out of scope.
 class FileUtilsState {

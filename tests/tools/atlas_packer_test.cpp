@@ -24,7 +24,7 @@ Image picture(int w, int h, int left, int top, int right, int bottom, int seed) 
   Image im(w, h);
   for (int y = top; y < h - bottom; ++y)
     for (int x = left; x < w - right; ++x) {
-      uint8_t* p = im.pixel(x, y);
+      uint8_t* p = im.at(x, y);
       p[0] = static_cast<uint8_t>(x * 7 + seed * 31);
       p[1] = static_cast<uint8_t>(y * 11 + seed * 17);
       p[2] = static_cast<uint8_t>((x ^ y) + seed);
@@ -72,9 +72,8 @@ Image rebuild(const Image& texture, const engine::Value& frame) {
   Image out(sw, sh);
   for (int v = 0; v < h; ++v)
     for (int u = 0; u < w; ++u) {
-      const uint8_t* s =
-          rotated ? texture.pixel(x + h - 1 - v, y + u) : texture.pixel(x + u, y + v);
-      std::copy(s, s + 4, out.pixel(left + u, top + v));
+      const uint8_t* s = rotated ? texture.at(x + h - 1 - v, y + u) : texture.at(x + u, y + v);
+      std::copy(s, s + 4, out.at(left + u, top + v));
     }
   return out;
 }
@@ -110,14 +109,14 @@ TEST(AtlasPacker, PaddingRepeatsTheEdgePixels) {
   const auto& f = pages[0].frames[0];
   for (int d = 1; d <= 2; ++d) {
     for (int v = 0; v < f.height; ++v) {
-      EXPECT_EQ(0, std::memcmp(t.pixel(f.x - d, f.y + v), t.pixel(f.x, f.y + v), 4));
-      EXPECT_EQ(0, std::memcmp(t.pixel(f.x + f.width - 1 + d, f.y + v),
-                               t.pixel(f.x + f.width - 1, f.y + v), 4));
+      EXPECT_EQ(0, std::memcmp(t.at(f.x - d, f.y + v), t.at(f.x, f.y + v), 4));
+      EXPECT_EQ(0, std::memcmp(t.at(f.x + f.width - 1 + d, f.y + v),
+                               t.at(f.x + f.width - 1, f.y + v), 4));
     }
     for (int u = 0; u < f.width; ++u)
-      EXPECT_EQ(0, std::memcmp(t.pixel(f.x + u, f.y - d), t.pixel(f.x + u, f.y), 4));
+      EXPECT_EQ(0, std::memcmp(t.at(f.x + u, f.y - d), t.at(f.x + u, f.y), 4));
   }
-  EXPECT_EQ(0, std::memcmp(t.pixel(f.x - 2, f.y - 2), t.pixel(f.x, f.y), 4)) << "corners too";
+  EXPECT_EQ(0, std::memcmp(t.at(f.x - 2, f.y - 2), t.at(f.x, f.y), 4)) << "corners too";
 }
 
 TEST(AtlasPacker, TrimsRotatesAndRoundTripsThroughThePlist) {

@@ -143,6 +143,9 @@ TEST(AssetCheck, NamesEveryMissingAssetAndFrame) {
   std::vector<std::string> expected = {
       "Bear/Bear.xml: Bear/joke.mp3",
       "Bear/Bear.xml: picture missing.png is neither a file nor a frame of a loaded atlas",
+      // A character group needs its colours and finale files too.
+      "Bear/Finish.xml: missing",
+      "Bear/Start.xml: missing",
       "Textures.xml: atlas Bear/none has no texture",
       "Textures.xml: atlas Bear/none.plist is missing",
       "asset-list.txt:6: frame nope.png is in no start-up atlas",

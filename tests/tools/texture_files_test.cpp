@@ -19,7 +19,7 @@ Image testPicture(int w, int h) {
   Image im(w, h);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      uint8_t* p = im.pixel(x, y);
+      uint8_t* p = im.at(x, y);
       double dx = x - w * 0.6, dy = y - h * 0.4;
       bool disc = dx * dx + dy * dy < (w * 0.2) * (w * 0.2);
       bool checker = x < w / 4 && y < h / 4 && ((x / 2 + y / 2) % 2 == 0);
@@ -36,7 +36,7 @@ double psnr(const Image& a, const Image& b) {
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x)
       for (int c = 0; c < 3; ++c) {
-        double d = a.pixel(x, y)[c] - b.pixel(x, y)[c];
+        double d = a.at(x, y)[c] - b.at(x, y)[c];
         sum += d * d;
       }
   double mse = sum / (a.width * a.height * 3.0);
@@ -69,7 +69,7 @@ TEST(Etc1, OddSizesArePaddedToWholeBlocks) {
   Image original(10, 7);
   for (int y = 0; y < 7; ++y)
     for (int x = 0; x < 10; ++x) {
-      uint8_t* p = original.pixel(x, y);
+      uint8_t* p = original.at(x, y);
       p[0] = static_cast<uint8_t>(100 + 6 * x);
       p[1] = static_cast<uint8_t>(60 + 8 * y);
       p[2] = 128;
@@ -120,7 +120,7 @@ TEST(Ccz, RoundTripsAndRejectsDamage) {
 
 TEST(Png, RoundTripsWithoutTimeStamps) {
   Image im = testPicture(20, 9);
-  im.pixel(3, 3)[3] = 0;
+  im.at(3, 3)[3] = 0;
   std::string png = bake::encodePng(im);
   EXPECT_EQ(bake::decodePng(png, "mem"), im);
   EXPECT_EQ(png.find("tIME"), std::string::npos);

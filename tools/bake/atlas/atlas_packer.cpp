@@ -20,7 +20,7 @@ Trimmed trim(const NamedImage& picture) {
   int minX = im.width, minY = im.height, maxX = -1, maxY = -1;
   for (int y = 0; y < im.height; ++y)
     for (int x = 0; x < im.width; ++x)
-      if (im.pixel(x, y)[3] != 0) {
+      if (im.at(x, y)[3] != 0) {
         minX = std::min(minX, x);
         maxX = std::max(maxX, x);
         minY = std::min(minY, y);
@@ -82,11 +82,11 @@ void blit(const Trimmed& item, const PackRect& area, bool rotated, int padding, 
   int x0 = area.x + padding, y0 = area.y + padding;
   for (int v = 0; v < item.height; ++v)
     for (int u = 0; u < item.width; ++u) {
-      const uint8_t* s = src.pixel(item.left + u, item.top + v);
+      const uint8_t* s = src.at(item.left + u, item.top + v);
       // Turned clockwise: the picture's top row becomes the region's right column.
       int tx = rotated ? x0 + item.height - 1 - v : x0 + u;
       int ty = rotated ? y0 + u : y0 + v;
-      std::copy(s, s + 4, page.pixel(tx, ty));
+      std::copy(s, s + 4, page.at(tx, ty));
     }
   // Extrude the edges into the padding.
   int rw = rotated ? item.height : item.width, rh = rotated ? item.width : item.height;
@@ -95,8 +95,8 @@ void blit(const Trimmed& item, const PackRect& area, bool rotated, int padding, 
       if (x < 0 || y < 0 || x >= page.width || y >= page.height) continue;
       if (x >= x0 && x < x0 + rw && y >= y0 && y < y0 + rh) continue;
       int sx = std::clamp(x, x0, x0 + rw - 1), sy = std::clamp(y, y0, y0 + rh - 1);
-      const uint8_t* s = page.pixel(sx, sy);
-      std::copy(s, s + 4, page.pixel(x, y));
+      const uint8_t* s = page.at(sx, sy);
+      std::copy(s, s + 4, page.at(x, y));
     }
 }
 

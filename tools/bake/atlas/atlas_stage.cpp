@@ -15,8 +15,8 @@
 #include <sstream>
 
 #include "tools/bake/atlas/atlas_files.h"
-#include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/source_lines.h"
 #include "tools/bake/image/png_io.h"
 
 namespace bake {
@@ -41,13 +41,7 @@ bool onOff(const std::string& value, const std::string& where) {
 
 AtlasRecipe readRecipe(const fs::path& file, const PlanContext& context) {
   AtlasRecipe recipe;
-  std::istringstream lines(readFileBytes(file));
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    std::string where = file.string() + ":" + std::to_string(number);
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+  for (const auto& [line, where] : readRecipeLines(file)) {
     std::istringstream words(line);
     std::string key, value, extra;
     if (!(words >> key)) continue;

@@ -89,7 +89,7 @@ void buildSound(const std::string& effects, const std::string& output, BuildCont
 class CharacterStage : public Stage {
  public:
   std::string name() const override { return "characters"; }
-  int version() const override { return 1; }
+  int version() const override { return 2; }  // 2: the contact sheet keeps every piece whole
 
   std::vector<Product> plan(const PlanContext& context) override {
     std::vector<Product> products;

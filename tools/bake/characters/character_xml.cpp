@@ -98,8 +98,10 @@ std::string lessonXml(const Recipe& r, const LessonPlan& plan) {
       c.append_attribute("time") = num(s.flightTime).c_str();
       c.append_attribute("interval") = num(s.frameInterval).c_str();
       c.append_attribute("startTime") = "0";
-      c.append_attribute("pauseAfterFrame") = "1";
-      c.append_attribute("pauseTime") = num(landed).c_str();
+      // The picture before, then the turns still without the new pieces; the hold lasts at
+      // least until they have landed.
+      c.append_attribute("pauseAfterFrame") = std::to_string(1 + s.pauseAfterFrame).c_str();
+      c.append_attribute("pauseTime") = num(std::max(landed, s.pauseTime)).c_str();
       c.append_attribute("startHopTime") = "0";
       c.append_attribute("joke") = s.joke ? "true" : "false";
       c.append_attribute("customAudio") = s.customAudio.c_str();

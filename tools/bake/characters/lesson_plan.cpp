@@ -71,6 +71,7 @@ LessonPlan planLesson(const Recipe& r) {
       }
       loose = sp.conversions.back();
     } else {
+      std::vector<std::string> onFigureBefore = onFigure;
       onFigure.insert(onFigure.end(), s.pieces.begin(), s.pieces.end());
       char stem[32];
       std::snprintf(stem, sizeof stem, "_fig%02zu", i + 1);
@@ -80,7 +81,8 @@ LessonPlan planLesson(const Recipe& r) {
         Picture p;
         p.kind = Picture::Kind::Figure;
         p.frame = frame;
-        p.pieces = onFigure;
+        // Turns before the pause show the figure still waiting for its new pieces.
+        p.pieces = int(t) < s.pauseAfterFrame ? onFigureBefore : onFigure;
         p.yaw = s.turns[t];
         p.size = r.figureSize;
         plan.lessonPictures.push_back(p);

@@ -12,6 +12,7 @@ namespace {
 constexpr int kCell = 200;
 constexpr int kTextLines = 3;
 constexpr int kLineHeight = 18;
+constexpr int kMargin = 50;  // left of the first cell: the step number
 
 clay::Image scaled(const clay::Image& image, float f) {
   int w = std::max(1, int(image.width * f)), h = std::max(1, int(image.height * f));
@@ -23,6 +24,16 @@ clay::Image scaled(const clay::Image& image, float f) {
       std::copy(p, p + 4, out.at(x, y));
     }
   return out;
+}
+
+// A picture at the sheet's scale, shrunk further if it would leave its cell, standing centred on
+// the cell's bottom edge like a piece on the table. Drawn whole: nothing is painted over it.
+void placeInCell(clay::Image& sheet, const clay::Image& picture, float f, int cellX, int cellY) {
+  float fit =
+      std::min({f, float(kCell) / float(picture.width), float(kCell) / float(picture.height)});
+  clay::Image small = scaled(picture, fit);
+  clay::compositeOver(sheet, small, cellX + (kCell - small.width) / 2,
+                      cellY + kCell - small.height);
 }
 
 void text(clay::Image& sheet, int x, int y, int width, const std::string& words) {
@@ -69,7 +80,7 @@ clay::Image lessonSheet(const Recipe& recipe, const LessonPlan& plan,
       columns = std::max(columns, c.size() + 1);
   columns = std::min<size_t>(columns, 7);
   const int rowHeight = kCell + kTextLines * kLineHeight + 16;
-  int width = int(columns) * kCell + 60;
+  int width = int(columns) * kCell + kMargin + 10;
   // One scale for every picture, so pieces and figure keep their true sizes.
   float f = float(kCell) / float(recipe.figureSize);
   clay::Image sheet(width, rowHeight * int(plan.steps.size()) + 40);
@@ -89,22 +100,22 @@ clay::Image lessonSheet(const Recipe& recipe, const LessonPlan& plan,
     else
       figure = s.figureFrames.back();
     loose.resize(std::min(loose.size(), columns - 1));
-    int x = 50;
+    // The step number stays in the margin left of the first cell; the cells come after it.
+    text(sheet, 4, top, kMargin - 8, std::to_string(i + 1));
+    int x = kMargin;
     for (const std::string& frame : loose) {
       auto it = pictures.find(frame);
-      if (it != pictures.end() && it->second.width > 4)
-        clay::compositeOver(sheet, scaled(it->second, f), x, top);
+      if (it != pictures.end() && it->second.width > 4) placeInCell(sheet, it->second, f, x, top);
       x += kCell;
     }
     auto fig = pictures.find(figure);
     if (fig != pictures.end() && fig->second.width > 4)
-      clay::compositeOver(sheet, scaled(fig->second, f), width - kCell - 10, top);
+      placeInCell(sheet, fig->second, f, width - kCell - 10, top);
     std::string label = std::to_string(i + 1) + ". " +
                         (step.kind == Step::Kind::Join ? "JOIN"
                          : step.hands.empty()          ? "HANDS"
                                                        : step.hands) +
                         (step.autoNext ? " (AUTO)" : "");
-    text(sheet, 4, top, 46 + 120, std::to_string(i + 1));
     text(sheet, 10, top + kCell, width - 20, label + ": " + step.say.at("EN"));
   }
   return sheet;

@@ -295,8 +295,10 @@ class Parser {
       if (o.values.count("time")) s.flightTime = number_("time", o.values["time"]);
       if (o.values.count("interval")) s.frameInterval = number_("interval", o.values["interval"]);
       if (s.turns.back() != 0.0f) fail("the last figure frame of a join must face front (turn 0)");
-      if (s.pauseAfterFrame < 0 || s.pauseAfterFrame > int(s.turns.size()))
-        fail("pause after more frames than the join has");
+      // The last frame is the figure after the join, so it always shows the new pieces.
+      if (s.pauseAfterFrame < 0 || s.pauseAfterFrame >= int(s.turns.size()))
+        fail("pause needs fewer turns than the join has");
+      if (s.pauseTime < 0) fail("pause needs a time of 0 or more");
       addStep(std::move(s));
     } else {
       fail("unknown statement '" + what + "'");

@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "tools/bake/check/character_check.h"
+
 namespace bake {
 
 namespace fs = std::filesystem;
@@ -39,6 +41,7 @@ class Checker {
     readAssetList();
     readTextureLists();
     checkXmlReferences();
+    checkCharacters(out, report);
     std::sort(report.misses.begin(), report.misses.end());
     report.misses.erase(std::unique(report.misses.begin(), report.misses.end()),
                         report.misses.end());

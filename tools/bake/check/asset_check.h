@@ -12,6 +12,8 @@
 //   frame of a start-up atlas, a carousel atlas, or the atlas group named after the XML's
 //   top folder (a character's own atlases).
 // - every atlas plist: its texture exists and each frame lies inside it.
+// - every character: its narration and its carousel card (check/character_check.h), and every
+//   atlas under Carousel/ is listed in "Carousel/Textures.xml".
 #pragma once
 
 #include <filesystem>

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "tools/bake/clay/clay_balls.h"
-#include "tools/bake/clay/clay_error.h"
 #include "tools/bake/clay/figure_text.h"
 #include "tools/bake/clay/image_codec.h"
 #include "tools/bake/clay/logo_intro.h"
@@ -29,16 +28,6 @@ clay::RenderOptions oneThread() {
   return options;
 }
 
-// Clay errors become the baker's single-line errors.
-template <typename Body>
-void guarded(const Body& body) {
-  try {
-    body();
-  } catch (const clay::ClayError& e) {
-    throw BakeError(e.what());
-  }
-}
-
 class ClayStage : public Stage {
  public:
   std::string name() const override { return "clay"; }
@@ -52,10 +41,8 @@ class ClayStage : public Stage {
       p.params = ball.color + " " + std::to_string(clay::kBallSize);
       p.outputs = {"Shared/Clay/" + ball.frame};
       p.build = [ball, output = p.outputs[0]](BuildContext& build) {
-        guarded([&] {
-          build.writeOutput(output, clay::encodePng(clay::renderClayBall(
-                                        ball.color, clay::kBallSize, oneThread())));
-        });
+        build.writeOutput(output, clay::encodePng(clay::renderClayBall(ball.color, clay::kBallSize,
+                                                                       oneThread())));
       };
       products.push_back(std::move(p));
     }
@@ -64,10 +51,8 @@ class ClayStage : public Stage {
     grey.params = std::to_string(clay::kBallSize);
     grey.outputs = {std::string("Shared/Clay/") + clay::kGreyBallFrame};
     grey.build = [output = grey.outputs[0]](BuildContext& build) {
-      guarded([&] {
-        build.writeOutput(output,
-                          clay::encodePng(clay::renderGreyBall(clay::kBallSize, oneThread())));
-      });
+      build.writeOutput(output,
+                        clay::encodePng(clay::renderGreyBall(clay::kBallSize, oneThread())));
     };
     products.push_back(std::move(grey));
 
@@ -83,11 +68,9 @@ class ClayStage : public Stage {
                  std::to_string(clay::kLogoHeight) + " q" + std::to_string(clay::kJpegQuality);
       p.outputs = {std::string("Intro/Frames/") + name};
       p.build = [logo, frame, output = p.outputs[0]](BuildContext& build) {
-        guarded([&] {
-          clay::LogoIntro intro = clay::makeLogoIntro(clay::readFigureFile(logo.string()).figure);
-          build.writeOutput(output,
-                            clay::encodeJpeg(clay::renderLogoFrame(intro, frame, oneThread())));
-        });
+        clay::LogoIntro intro = clay::makeLogoIntro(clay::readFigureFile(logo.string()).figure);
+        build.writeOutput(output,
+                          clay::encodeJpeg(clay::renderLogoFrame(intro, frame, oneThread())));
       };
       products.push_back(std::move(p));
     }

@@ -1,26 +1,18 @@
-// Encoders for the renderer's pictures: PNG with straight alpha (libpng, no time or text
-// chunks, so the same picture always gives the same bytes) and baseline JPEG at a fixed
-// quality (libjpeg) for pictures without transparency. The write functions replace their
-// target atomically.
+// The renderer writes its pictures with the baker's PNG and JPEG codecs (no time or text
+// chunks; atomic writes).
 #pragma once
 
-#include <filesystem>
-#include <string>
-
 #include "tools/bake/clay/image.h"
+#include "tools/bake/image/jpeg_io.h"
+#include "tools/bake/image/png_io.h"
 
 namespace clay {
 
-constexpr int kJpegQuality = 90;
-
-std::string encodePng(const Image& image);
-// Transparent parts are laid over white first (JPEG has no alpha).
-std::string encodeJpeg(const Image& image, int quality = kJpegQuality);
-
-void writePng(const std::filesystem::path& target, const Image& image);
-void writeJpeg(const std::filesystem::path& target, const Image& image, int quality = kJpegQuality);
-
-// Reads a PNG back as 8-bit RGBA; throws ClayError on a file it cannot read.
-Image readPng(const std::filesystem::path& source);
+using bake::encodeJpeg;
+using bake::encodePng;
+using bake::kJpegQuality;
+using bake::readPng;
+using bake::writeJpeg;
+using bake::writePng;
 
 }  // namespace clay

@@ -38,7 +38,8 @@ void commitTemporary(const fs::path& temporary, const fs::path& target) {
 
 void writeFileAtomically(const fs::path& target, std::string_view bytes) {
   std::error_code ec;
-  fs::create_directories(target.parent_path(), ec);
+  // A bare file name (clay-preview's output, say) has no folder to create.
+  if (!target.parent_path().empty()) fs::create_directories(target.parent_path(), ec);
   if (ec) throw BakeError("cannot create folder " + target.parent_path().string());
   fs::path temporary = temporaryPathFor(target);
   {

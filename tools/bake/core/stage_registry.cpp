@@ -6,21 +6,22 @@
 
 #include "tools/bake/core/stage.h"
 
-#define BAKE_STAGES(X)  \
-  X(makeShaderStage)    \
-  X(makeStringStage)    \
-  X(makeFontStage)      \
-  X(makeSoundStage)     \
-  X(makeMusicStage)     \
-  X(makeSpeechStage)    \
-  X(makeClayStage)      \
-  X(makeIntroStage)     \
-  X(makeGuiStage)       \
-  X(makeConfettiStage)  \
-  X(makeAtlasStage)     \
-  X(makeHandsStage)     \
-  X(makeCharacterStage) \
-  X(makeCharacterListStage)
+#define BAKE_STAGES(X)      \
+  X(makeShaderStage)        \
+  X(makeStringStage)        \
+  X(makeFontStage)          \
+  X(makeSoundStage)         \
+  X(makeMusicStage)         \
+  X(makeSpeechStage)        \
+  X(makeClayStage)          \
+  X(makeIntroStage)         \
+  X(makeGuiStage)           \
+  X(makeConfettiStage)      \
+  X(makeAtlasStage)         \
+  X(makeHandsStage)         \
+  X(makeCharacterStage)     \
+  X(makeCharacterListStage) \
+  X(makeSetPicturesStage)
 
 namespace bake {
 

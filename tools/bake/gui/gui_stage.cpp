@@ -13,8 +13,8 @@
 #include "tools/bake/gui/contact_sheet.h"
 #include "tools/bake/gui/gui_list.h"
 #include "tools/bake/gui/gui_stage.h"
-#include "tools/bake/gui/jpeg_writer.h"
 #include "tools/bake/gui/svg_raster.h"
+#include "tools/bake/image/jpeg_io.h"
 #include "tools/bake/image/png_io.h"
 
 namespace bake {
@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kContactSheet = "contact/gui.png";
+// The interface pages are photographs of paper; a little more than the clay frames get.
+constexpr int kGuiJpegQuality = 92;
 
 // Interface frames are few and large; unrotated frames keep the sheets easy to inspect.
 AtlasOptions sheetOptions() {
@@ -57,11 +59,8 @@ Image drawClay(const GuiPicture& picture) {
   try {
     clay::RenderOptions options;
     options.threads = 1;  // the baker already runs products side by side
-    clay::Image still = clay::renderLogoStill(clay::readFigureFile(picture.svg.string()).figure,
-                                              picture.width, picture.height, 0.05f, options);
-    Image image(still.width, still.height);
-    image.rgba = std::move(still.rgba);
-    return image;
+    return clay::renderLogoStill(clay::readFigureFile(picture.svg.string()).figure, picture.width,
+                                 picture.height, 0.05f, options);
   } catch (const clay::ClayError& e) {
     throw BakeError(picture.svg.string() + ": " + e.what());
   }
@@ -102,7 +101,7 @@ Product fileProduct(const GuiList& list, const GuiPicture& picture) {
     requireRasteriser();
     Image image = draw(picture, build);
     bool jpeg = picture.name.ends_with(".jpg");
-    build.writeOutput(picture.name, jpeg ? encodeJpeg(image) : encodePng(image));
+    build.writeOutput(picture.name, jpeg ? encodeJpeg(image, kGuiJpegQuality) : encodePng(image));
   };
   return p;
 }

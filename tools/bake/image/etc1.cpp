@@ -219,7 +219,7 @@ std::string encodeEtc1(const Image& image) {
       for (int p = 0; p < 16; ++p) {
         int x = std::min(bx * 4 + p % 4, image.width - 1);
         int y = std::min(by * 4 + p / 4, image.height - 1);
-        const uint8_t* px = image.pixel(x, y);
+        const uint8_t* px = image.at(x, y);
         for (int c = 0; c < 3; ++c)
           block[p][c] = px[c];
       }
@@ -248,7 +248,7 @@ Image decodeEtc1(const std::string& blocks, int width, int height) {
       for (int p = 0; p < 16; ++p) {
         int x = bx * 4 + p % 4, y = by * 4 + p / 4;
         if (x >= width || y >= height) continue;
-        uint8_t* px = image.pixel(x, y);
+        uint8_t* px = image.at(x, y);
         for (int c = 0; c < 3; ++c)
           px[c] = block[p][c];
         px[3] = 255;

@@ -23,10 +23,14 @@ Image decodePng(const std::string& bytes, const std::string& name) {
 }
 
 Image readPng(const std::filesystem::path& path) {
-  return decodePng(readFileBytes(path), path.string());
+  return decodePng(readFileBytes(path), "cannot read " + path.string());
 }
 
 std::string encodePng(const Image& image) {
+  // libpng would read past the pixels of a malformed picture rather than fail.
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4)
+    throw BakeError("cannot encode an empty or malformed picture as PNG");
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
@@ -40,6 +44,10 @@ std::string encodePng(const Image& image) {
     throw BakeError(std::string("cannot encode PNG: ") + png.message);
   bytes.resize(size);
   return bytes;
+}
+
+void writePng(const std::filesystem::path& target, const Image& image) {
+  writeFileAtomically(target, encodePng(image));
 }
 
 }  // namespace bake

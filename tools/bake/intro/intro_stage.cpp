@@ -19,7 +19,6 @@
 #include <memory>
 
 #include "tools/bake/atlas/atlas_files.h"
-#include "tools/bake/clay/clay_error.h"
 #include "tools/bake/clay/figure_text.h"
 #include "tools/bake/clay/logo_intro.h"
 #include "tools/bake/clay/render.h"
@@ -43,23 +42,6 @@ std::string frameName(int frame) {
   return name;
 }
 
-Image toBakeImage(const clay::Image& picture) {
-  Image image(picture.width, picture.height);
-  image.rgba = picture.rgba;
-  return image;
-}
-
-// Straight alpha over opaque white.
-void flattenOntoWhite(Image& page) {
-  for (size_t i = 0; i < page.rgba.size(); i += 4) {
-    const unsigned alpha = page.rgba[i + 3];
-    for (size_t c = 0; c < 3; ++c)
-      page.rgba[i + c] =
-          static_cast<uint8_t>((page.rgba[i + c] * alpha + 255 * (255 - alpha) + 127) / 255);
-    page.rgba[i + 3] = 255;
-  }
-}
-
 // The frame list of one page gets the names of the duplicates, at their original's place.
 void addDuplicateNames(AtlasPage& page, const std::map<std::string, std::string>& originalOf) {
   std::map<std::string, AtlasFrame> byName;
@@ -78,22 +60,17 @@ void addDuplicateNames(AtlasPage& page, const std::map<std::string, std::string>
 void buildIntroAtlas(BuildContext& build, const fs::path& logo) {
   std::vector<NamedImage> unique;
   std::map<std::string, std::string> originalOf;  // duplicate frame -> the frame packed
-  try {
-    const clay::LogoIntro intro =
-        clay::makeLogoIntro(clay::readFigureFile(logo.string()).figure, kFrameWidth, kFrameHeight);
-    for (int frame = 0; frame < clay::kLogoFrames; ++frame) {
-      Image picture =
-          toBakeImage(clay::render(intro.letters, intro.view, clay::logoPose(intro, frame)));
-      const NamedImage* same = nullptr;
-      for (const NamedImage& earlier : unique)
-        if (earlier.image == picture) same = &earlier;
-      if (same)
-        originalOf[frameName(frame)] = same->name;
-      else
-        unique.push_back({frameName(frame), std::move(picture)});
-    }
-  } catch (const clay::ClayError& e) {
-    throw BakeError(e.what());
+  const clay::LogoIntro intro =
+      clay::makeLogoIntro(clay::readFigureFile(logo.string()).figure, kFrameWidth, kFrameHeight);
+  for (int frame = 0; frame < clay::kLogoFrames; ++frame) {
+    Image picture = clay::render(intro.letters, intro.view, clay::logoPose(intro, frame));
+    const NamedImage* same = nullptr;
+    for (const NamedImage& earlier : unique)
+      if (earlier.image == picture) same = &earlier;
+    if (same)
+      originalOf[frameName(frame)] = same->name;
+    else
+      unique.push_back({frameName(frame), std::move(picture)});
   }
   AtlasOptions options;
   options.maxSize = kPageMax;
@@ -101,7 +78,7 @@ void buildIntroAtlas(BuildContext& build, const fs::path& logo) {
   if (pages.size() != 1)
     throw BakeError(std::string(kOutput) + ": the logo frames need " +
                     std::to_string(pages.size()) + " pages of " + std::to_string(kPageMax));
-  flattenOntoWhite(pages[0].texture);
+  pages[0].texture = flattenOnto(pages[0].texture, 255, 255, 255);
   addDuplicateNames(pages[0], originalOf);
   writeAtlasFiles(build, kOutput, pages, TextureFormat::Pkm, false);
 }

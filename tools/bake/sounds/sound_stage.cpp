@@ -6,10 +6,9 @@
 //   master norm -3                    effects applied to the mix of all layers
 //
 // Layers are rendered with sox, mixed with sox -m, finished by the master chain and encoded.
-#include <sstream>
 
-#include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/source_lines.h"
 #include "tools/bake/sounds/audio_tools.h"
 
 namespace bake {
@@ -26,13 +25,7 @@ struct SoundRecipe {
 
 SoundRecipe readSoundRecipe(const fs::path& file) {
   SoundRecipe recipe;
-  std::istringstream lines(readFileBytes(file));
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    std::string where = file.string() + ":" + std::to_string(number);
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+  for (const auto& [line, where] : readRecipeLines(file)) {
     std::vector<std::string> words = splitWords(line);
     if (words.empty()) continue;
     std::string key = words[0];

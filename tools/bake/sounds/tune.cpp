@@ -4,8 +4,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/source_lines.h"
 #include "tools/bake/sounds/audio_tools.h"
 
 namespace bake {
@@ -30,13 +30,7 @@ double noteFrequency(const std::string& name) {
 Tune readTune(const std::filesystem::path& file) {
   Tune tune;
   std::map<std::string, double> trackBeats;
-  std::istringstream lines(readFileBytes(file));
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    std::string where = file.string() + ":" + std::to_string(number);
-    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+  for (const auto& [line, where] : readRecipeLines(file)) {
     std::vector<std::string> w = splitWords(line);
     if (w.empty()) continue;
     try {

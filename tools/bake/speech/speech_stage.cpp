@@ -5,10 +5,10 @@
 // English is spoken by festival with the HTS voice "cmu_us_slt_arctic_hts"; every other
 // language by espeak-ng with the voice in kVoices. Both synthesise deterministically.
 #include <map>
-#include <sstream>
 
 #include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/source_lines.h"
 #include "tools/bake/sounds/audio_tools.h"
 
 namespace bake {
@@ -67,14 +67,7 @@ class SpeechStage : public Stage {
       auto voice = kVoices.find(language);
       if (voice == kVoices.end())
         throw BakeError(file.string() + ": no voice for the language " + language);
-      std::istringstream lines(readFileBytes(file));
-      std::string line;
-      int number = 0;
-      while (std::getline(lines, line)) {
-        ++number;
-        std::string where = file.string() + ":" + std::to_string(number);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
+      for (const auto& [line, where] : readTableLines(file)) {
         auto tab = line.find('\t');
         if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
           throw BakeError(where + ": expected NAME<TAB>TEXT");

@@ -5,8 +5,8 @@
 #include <set>
 #include <sstream>
 
-#include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/source_lines.h"
 
 namespace bake {
 
@@ -81,14 +81,7 @@ StringTable readStringSources(const std::vector<fs::path>& unsorted) {
   static const std::regex family("(.*)\\{([0-9]+)\\.\\.([0-9]+)\\}(.*)");
   for (const fs::path& file : files) {
     std::string language = file.stem().string();
-    std::istringstream lines(readFileBytes(file));
-    std::string line;
-    int number = 0;
-    while (std::getline(lines, line)) {
-      ++number;
-      std::string where = file.string() + ":" + std::to_string(number);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (line.empty() || line[0] == '#') continue;
+    for (const auto& [line, where] : readTableLines(file)) {
       auto tab = line.find('\t');
       if (tab == std::string::npos) throw BakeError(where + ": expected KEY<TAB>text");
       std::string key = line.substr(0, tab), text = line.substr(tab + 1);

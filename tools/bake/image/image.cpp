@@ -1,8 +1,8 @@
-#include "tools/bake/clay/image.h"
+#include "tools/bake/image/image.h"
 
 #include <algorithm>
 
-namespace clay {
+namespace bake {
 
 Image flattenOnto(const Image& image, uint8_t red, uint8_t green, uint8_t blue) {
   Image out(image.width, image.height);
@@ -37,4 +37,4 @@ void compositeOver(Image& bottom, const Image& top, int x, int y) {
   }
 }
 
-}  // namespace clay
+}  // namespace bake
