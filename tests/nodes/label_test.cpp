@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/autorelease_pool.h"
 #include "engine/core/ref_ptr.h"
 #include "engine/nodes/font.h"
 #include "engine/nodes/label.h"
@@ -35,7 +36,12 @@ class LabelTest : public ::testing::Test {
     font = Font::load(kLatinFont, 32);
     ASSERT_NE(font, nullptr);
   }
-  void TearDown() override { Font::purgeCache(); }
+  void TearDown() override {
+    // No director runs here, so drain its pool by hand: labels made by a test die with it.
+    font.reset();
+    engine::AutoreleasePool::getInstance().clear();
+    Font::purgeCache();
+  }
   engine::RefPtr<Font> font;
 };
 

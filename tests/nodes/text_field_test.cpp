@@ -79,6 +79,9 @@ class TextFieldTest : public ::testing::Test {
   void TearDown() override {
     if (field) field->detachWithIME();
     TextInput::setKeyboardHandler(nullptr);
+    // No director runs here, so drain its pool by hand: fields made by a test die with it.
+    field.reset();
+    engine::AutoreleasePool::getInstance().clear();
     engine::Font::purgeCache();
   }
   engine::RefPtr<TextField> field;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,10 +86,21 @@ TEST(HostRun, WindowAndHeadlessHostsDrawTheSameFrame) {
   if (!onPath("xvfb-run") || !onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
   testing_support::TempDir dir;
   const std::string script = dir.write("s.txt", "wait 0.1\nshot frame.png\nquit\n");
+  // Under the sanitizer build the X11, D-Bus and GL driver libraries of a real window leak at
+  // exit; those reports are theirs, not the host's, so the windowed child does not check leaks.
+  const char* asanBefore = std::getenv("ASAN_OPTIONS");
+  const std::string asanSaved = asanBefore ? asanBefore : "";
+  setenv("ASAN_OPTIONS",
+         (asanSaved.empty() ? "" : asanSaved + ":").append("detect_leaks=0").c_str(), 1);
   const Outcome windowed =
       spawn({"xvfb-run", "-a", "-s", "-screen 0 640x480x24", GLEBNIK_RENDER_DEMO, "--fixed-step",
              "--size", "160x96", "--script", script, "--screenshot-dir", dir.file("window")},
             dir);
+  if (asanBefore) {
+    setenv("ASAN_OPTIONS", asanSaved.c_str(), 1);
+  } else {
+    unsetenv("ASAN_OPTIONS");
+  }
   ASSERT_EQ(windowed.exitCode, 0) << windowed.stderrText;
   const Outcome headless = spawn(demo({"--headless", "--fixed-step", "--size", "160x96", "--script",
                                        script, "--screenshot-dir", dir.file("headless")}),
