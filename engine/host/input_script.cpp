@@ -4,17 +4,19 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace engine {
 
 namespace {
+// Points are floats: a number beyond the float range would become an infinite point.
 bool toNumber(const std::string& text, double& out) {
   if (text.empty()) return false;
   errno = 0;
   char* end = nullptr;
   out = std::strtod(text.c_str(), &end);
-  return errno == 0 && *end == '\0' && std::isfinite(out);
+  return errno == 0 && *end == '\0' && std::fabs(out) <= std::numeric_limits<float>::max();
 }
 
 // Splits on blanks; a double-quoted word keeps its blanks. False on an unclosed quote.

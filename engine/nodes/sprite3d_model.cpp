@@ -6,6 +6,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -114,9 +115,11 @@ bool readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& sour
     out.joints.resize(vertexCount);
     out.weights.resize(vertexCount);
     for (size_t v = 0; v < vertexCount; ++v) {
-      // Clamped: a float beyond 16 bits has no defined conversion (such joints are skipped).
+      // Clamped: a float beyond 16 bits, or NaN, has no defined conversion (such joints are
+      // skipped).
       auto joint = [&](size_t k) {
-        return static_cast<uint16_t>(std::clamp(joints[v * 4 + k], 0.0f, 65535.0f));
+        const float j = joints[v * 4 + k];
+        return static_cast<uint16_t>(std::isnan(j) ? 65535.0f : std::clamp(j, 0.0f, 65535.0f));
       };
       out.joints[v] = glm::u16vec4(joint(0), joint(1), joint(2), joint(3));
       out.weights[v] =
@@ -125,7 +128,8 @@ bool readPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& sour
   }
   if (source.indices >= 0) {
     for (float i : readFloats(model, source.indices, 1)) {
-      if (i >= static_cast<float>(vertexCount)) {
+      // Float and signed indices can be negative or NaN, which have no uint16_t conversion.
+      if (!(i >= 0 && i < static_cast<float>(vertexCount))) {
         *error = "a mesh index is out of range";
         return false;
       }

@@ -231,4 +231,59 @@ TEST_F(Sprite3DTest, ModelsThatCannotLoadGiveNullAndOneLine) {
   }
 }
 
+// One triangle whose indices and joints are floats (glTF allows it for neither, but a file may
+// say so): each buffer is given as base64 of little-endian floats.
+std::string triangleModel(const std::string& indices, const std::string& joints) {
+  const std::string uri = "\"data:application/octet-stream;base64,";
+  return R"({"asset":{"version":"2.0"},"nodes":[{"mesh":0}],
+    "meshes":[{"primitives":[{"attributes":{"POSITION":0,"JOINTS_0":2,"WEIGHTS_0":3},"indices":1}]}],
+    "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
+                 {"bufferView":1,"componentType":5126,"count":3,"type":"SCALAR"},
+                 {"bufferView":2,"componentType":5126,"count":3,"type":"VEC4"},
+                 {"bufferView":3,"componentType":5126,"count":3,"type":"VEC4"}],
+    "bufferViews":[{"buffer":0,"byteLength":36},{"buffer":1,"byteLength":12},
+                   {"buffer":2,"byteLength":48},{"buffer":3,"byteLength":48}],
+    "buffers":[{"byteLength":36,"uri":)" +
+         uri + R"(AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"},
+               {"byteLength":12,"uri":)" +
+         uri + indices + R"("},{"byteLength":48,"uri":)" + uri + joints +
+         R"("},{"byteLength":48,"uri":)" + uri +
+         R"(AACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAIA/AAAAAAAAAAAAAAAA"}]})";
+}
+
+// Vertex joints 0, 1 and 2 (floats), and the same twelve floats all NaN.
+const char* const kGoodJoints = "AAAAAAAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAABAAAAAAAAAAAAAAAAA";
+const char* const kNanJoints = "AADAfwAAwH8AAMB/AADAfwAAwH8AAMB/AADAfwAAwH8AAMB/AADAfwAAwH8AAMB/";
+
+TEST(ModelReaderTest, RefusesIndicesThatNameNoVertex) {
+  struct Case {
+    const char* name;
+    const char* indices;  // three floats
+  };
+  for (const Case& c : std::vector<Case>{{"negative", "AACAvwAAAAAAAIA/"},         // -1 0 1
+                                         {"NaN", "AADAfwAAAAAAAIA/"},              // NaN 0 1
+                                         {"past the end", "AABAQAAAAAAAAIA/"}}) {  // 3 0 1
+    const std::string text = triangleModel(c.indices, kGoodJoints);
+    std::string error;
+    EXPECT_EQ(engine::parseModel(std::vector<uint8_t>(text.begin(), text.end()), "", &error),
+              nullptr)
+        << c.name;
+    EXPECT_EQ(error, "a mesh index is out of range") << c.name;
+  }
+  const std::string fine = triangleModel("AAAAQAAAAAAAAIA/", kGoodJoints);  // 2 0 1
+  std::string error;
+  const auto model = engine::parseModel(std::vector<uint8_t>(fine.begin(), fine.end()), "", &error);
+  ASSERT_NE(model, nullptr) << error;
+  EXPECT_EQ(model->meshes.at(0).primitives.at(0).indices, (std::vector<uint16_t>{2, 0, 1}));
+}
+
+TEST(ModelReaderTest, NanJointsBecomeJointsThatAreSkipped) {
+  const std::string text = triangleModel("AAAAQAAAAAAAAIA/", kNanJoints);
+  std::string error;
+  const auto model = engine::parseModel(std::vector<uint8_t>(text.begin(), text.end()), "", &error);
+  ASSERT_NE(model, nullptr) << error;
+  for (const glm::u16vec4& joints : model->meshes.at(0).primitives.at(0).joints)
+    EXPECT_EQ(joints, glm::u16vec4(65535));
+}
+
 }  // namespace

@@ -171,6 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"wait\n", "s.txt:1: wait wants SECONDS"},
         BadScript{"\n\ntap 1", "s.txt:3: tap wants X Y"},
         BadScript{"down 1 2 x", "s.txt:1: down wants X Y [ID] with ID 0 to 9"},
+        // Finite as a double, infinite as the float of a point.
+        BadScript{"up 4 3.7e55", "s.txt:1: up wants X Y [ID] with ID 0 to 9"},
+        BadScript{"drag 0 0 -1e39 0 1", "s.txt:1: drag wants X1 Y1 X2 Y2 SECONDS"},
         BadScript{"key home", "s.txt:1: key wants 'back'"},
         BadScript{"text hello", "s.txt:1: text wants one \"quoted\" text"},
         BadScript{"text \"open", "s.txt:1: unclosed quote"},
