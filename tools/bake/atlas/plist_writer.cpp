@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "tools/bake/core/xml_escape.h"
+
 namespace bake {
 
 namespace {
@@ -14,26 +16,6 @@ std::string number(double v) {
   return text;
 }
 
-std::string escape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string writeAtlasPlist(const AtlasPage& page, const std::string& textureFileName) {
@@ -41,7 +23,7 @@ std::string writeAtlasPlist(const AtlasPage& page, const std::string& textureFil
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<plist version=\"1.0\">\n<dict>\n  <key>frames</key>\n  <dict>\n";
   for (const AtlasFrame& f : page.frames) {
-    out += "    <key>" + escape(f.name) + "</key>\n    <dict>\n";
+    out += "    <key>" + escapeXmlText(f.name) + "</key>\n    <dict>\n";
     out += "      <key>frame</key>\n      <string>{{" + number(f.x) + "," + number(f.y) + "},{" +
            number(f.width) + "," + number(f.height) + "}}</string>\n";
     out += "      <key>offset</key>\n      <string>{" + number(f.offsetX) + "," +
@@ -55,7 +37,8 @@ std::string writeAtlasPlist(const AtlasPage& page, const std::string& textureFil
   out += "  </dict>\n  <key>metadata</key>\n  <dict>\n";
   out += "    <key>size</key>\n    <string>{" + number(page.texture.width) + "," +
          number(page.texture.height) + "}</string>\n";
-  out += "    <key>textureFileName</key>\n    <string>" + escape(textureFileName) + "</string>\n";
+  out += "    <key>textureFileName</key>\n    <string>" + escapeXmlText(textureFileName) +
+         "</string>\n";
   out += "  </dict>\n</dict>\n</plist>\n";
   return out;
 }

@@ -6,6 +6,7 @@
 
 #include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/spawn.h"
+#include "tools/bake/core/xml_escape.h"
 #include "tools/bake/image/png_io.h"
 
 namespace bake {
@@ -19,23 +20,6 @@ constexpr int kCell = 260;  // picture area; larger pictures are scaled to fit
 constexpr int kLabel = 44;
 constexpr int kGap = 20;
 constexpr int kHeading = 56;
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -56,7 +40,7 @@ std::string drawContactSheet(const std::vector<ContactItem>& items, const fs::pa
       body << "<text x=\"" << kGap << "\" y=\"" << y + 38
            << "\" font-family=\"DejaVu Sans\" font-weight=\"bold\" font-size=\"30\" "
               "fill=\"#2E3A59\">"
-           << escaped(group) << "</text>\n";
+           << bake::escapeXmlAttribute(group) << "</text>\n";
       y += kHeading;
       column = 0;
     } else if (column == kColumns) {
@@ -83,12 +67,12 @@ std::string drawContactSheet(const std::vector<ContactItem>& items, const fs::pa
       detail += "  ";
     }
     body << "<text x=\"" << x << "\" y=\"" << y + kCell + 18
-         << "\" font-family=\"DejaVu Sans\" font-size=\"15\" fill=\"#2E3A59\">" << escaped(title)
-         << "</text>\n";
+         << "\" font-family=\"DejaVu Sans\" font-size=\"15\" fill=\"#2E3A59\">"
+         << bake::escapeXmlAttribute(title) << "</text>\n";
     body << "<text x=\"" << x << "\" y=\"" << y + kCell + 37
-         << "\" font-family=\"DejaVu Sans\" font-size=\"13\" fill=\"#7C909A\">" << escaped(detail)
-         << item.image.width << " x " << item.image.height << (scale < 1.0 ? " (smaller)" : "")
-         << "</text>\n";
+         << "\" font-family=\"DejaVu Sans\" font-size=\"13\" fill=\"#7C909A\">"
+         << bake::escapeXmlAttribute(detail) << item.image.width << " x " << item.image.height
+         << (scale < 1.0 ? " (smaller)" : "") << "</text>\n";
     ++column;
   }
   const int height = y + kCell + kLabel + kGap;

@@ -7,6 +7,7 @@
 
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/core/source_lines.h"
+#include "tools/bake/core/xml_escape.h"
 
 namespace bake {
 
@@ -126,37 +127,13 @@ StringTable readStringSources(const std::vector<fs::path>& unsorted) {
 }
 
 std::string writeLocalizableXml(const StringTable& table) {
-  auto escape = [](const std::string& text) {
-    std::string out;
-    for (char c : text) {
-      switch (c) {
-        case '&':
-          out += "&amp;";
-          break;
-        case '<':
-          out += "&lt;";
-          break;
-        case '>':
-          out += "&gt;";
-          break;
-        case '"':
-          out += "&quot;";
-          break;
-        case '\t':
-          out += "&#9;";
-          break;
-        default:
-          out += c;
-      }
-    }
-    return out;
-  };
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocalizableString>\n";
   for (const std::string& key : table.keys) {
     out += "  <" + key + ">\n";
     const auto& byLanguage = table.texts.at(key);
     for (const std::string& language : kLanguages)
-      out += "    <" + language + " string=\"" + escape(byLanguage.at(language)) + "\"/>\n";
+      out += "    <" + language + " string=\"" + escapeXmlAttribute(byLanguage.at(language)) +
+             "\"/>\n";
     out += "  </" + key + ">\n";
   }
   out += "</LocalizableString>\n";
