@@ -12,10 +12,8 @@
 namespace widget_test {
 
 std::string shaderSourceDir() {
-  // tests/lesson/ → the repository root → assets/shaders.
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" /
-          "shaders")
-      .string();
+  // From the build's definition, not __FILE__: a compiler cache may make __FILE__ relative.
+  return (std::filesystem::path(GLEBNIK_SOURCE_DIR) / "assets" / "shaders").string();
 }
 
 void writePng(const testing_support::TempDir& dir, const std::string& relative, int w, int h,
