@@ -12,8 +12,7 @@
 namespace widget_test {
 
 std::string shaderSourceDir() {
-  // From the build's definition, not __FILE__: a compiler cache may make __FILE__ relative.
-  return (std::filesystem::path(GLEBNIK_SOURCE_DIR) / "assets" / "shaders").string();
+  return GLEBNIK_SHADER_SOURCE_DIR;
 }
 
 void writePng(const testing_support::TempDir& dir, const std::string& relative, int w, int h,
