@@ -8,7 +8,7 @@
 #include "engine/audio/director_link.h"
 #include "engine/core/director.h"
 #include "engine/io/file_utils.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

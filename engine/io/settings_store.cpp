@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "engine/io/file_utils.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

@@ -13,7 +13,7 @@
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
 #include "engine/net/url_for_log.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

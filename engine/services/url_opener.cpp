@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

@@ -16,7 +16,7 @@
 #include "engine/render/gl_program.h"
 #include "engine/render/shader_cache.h"
 #include "engine/services/analytics.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "menus/intro.h"
 
 namespace {

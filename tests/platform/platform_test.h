@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/localizable_string.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "engine/services/url_opener.h"
 #include "platform/platform_bridge.h"
 #include "support/engine_test.h"

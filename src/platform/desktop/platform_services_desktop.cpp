@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/deployment_settings.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "engine/services/url_opener.h"
 #include "platform/platform_bridge.h"
 #include "platform/platform_services.h"
