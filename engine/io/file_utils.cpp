@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/log.h"
+
 namespace engine {
 
 namespace {
@@ -175,8 +177,8 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data,
 
 bool FileUtils::writeBytes(const char* data, size_t size, const std::string& fullPath) const {
   auto fail = [&](const char* what, int error) {
-    std::printf("Cannot write %s: %s: %s\n", fullPath.c_str(), what, std::strerror(error));
-    std::fflush(stdout);
+    Log::diagnosticf("files", "cannot write %s: %s: %s", fullPath.c_str(), what,
+                     std::strerror(error));
     return false;
   };
   std::string name = baseNameOf(fullPath);
@@ -268,8 +270,7 @@ std::string FileUtils::getWritablePath() const {
   }
   if (path.empty()) path = defaultWritablePath(folder);
   if (!isDirectory(path) && !createDirectory(path)) {
-    std::printf("Cannot create the writable directory %s\n", path.c_str());
-    std::fflush(stdout);
+    Log::diagnostic("files", "cannot create the writable directory " + path);
   }
   return path;
 }
