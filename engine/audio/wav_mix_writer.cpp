@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/formats/atomic_file.h"
+
 namespace engine {
 
 namespace {
@@ -43,12 +45,11 @@ bool WavMixWriter::open(const std::string& path, int sampleRate, int channels, u
     if (error) *error = "the mix is too long for a WAV file";
     return false;
   }
-  const std::string folder = folderOf(path);
-  const std::string name = path.substr(path.find_last_of('/') + 1);
-  std::string pattern = folder + "/." + name + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
+  std::string pattern;
+  std::string reason;
+  const int fd = atomic_file::createTemporary(path, &pattern, &reason);
   if (fd < 0) {
-    if (error) *error = "cannot create a file in " + folder + ": " + systemError();
+    if (error) *error = "cannot create a file in " + folderOf(path) + ": " + reason;
     return false;
   }
   file = ::fdopen(fd, "wb");
@@ -106,23 +107,18 @@ bool WavMixWriter::commit(std::string* error) {
     if (error) *error = "the file is not open";
     return false;
   }
-  const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+  const bool flushed = std::fflush(file) == 0;
   const bool closed = std::fclose(file) == 0;
   file = nullptr;
-  if (!flushed || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
+  if (!flushed || !closed) {
     if (error) *error = systemError();
     ::unlink(temporary.c_str());
     temporary.clear();
     return false;
   }
+  const std::string written = temporary;
   temporary.clear();
-  // The rename itself survives a crash only once the folder is synced.
-  const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return true;
+  return atomic_file::commit(written, target, error);
 }
 
 void WavMixWriter::abandon() {

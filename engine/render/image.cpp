@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/formats/ccz.h"
+#include "engine/formats/etc1.h"
 #include "engine/io/file_utils.h"
-#include "engine/render/etc1.h"
 #include "engine/render/jpeg_codec.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/pvr_reader.h"
@@ -70,8 +71,8 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
     return true;
   }
   std::vector<uint8_t> unwrapped;
-  if (pvr::isCcz(data, size)) {
-    if (!pvr::inflateCcz(data, size, unwrapped, &error)) return fail(name, error);
+  if (ccz::isCcz(data, size)) {
+    if (!ccz::unwrap(data, size, unwrapped, &error)) return fail(name, error);
     data = unwrapped.data();
     size = unwrapped.size();
   }

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/render/etc1.h"
+#include "engine/formats/etc1.h"
 #include "engine/render/gl_context_state.h"
 
 namespace engine {
