@@ -30,21 +30,7 @@ class AndroidHelperTest : public jni_test::JniTest {
     useLoader(nullptr);  // back to the application's classes
     JniTest::TearDown();
   }
-  // Points the game at other Java classes; null goes back to the test class path.
-  static void useLoader(jobject loader) {
-    if (loader) {
-      JniHelper::setClassLoader(env(), loader);
-      env()->DeleteLocalRef(loader);
-      return;
-    }
-    jclass harness = env()->FindClass("com/glebnik/game/JniHarness");
-    jclass classClass = env()->FindClass("java/lang/Class");
-    jobject appLoader = env()->CallObjectMethod(
-        harness, env()->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;"));
-    JniHelper::setClassLoader(env(), appLoader);
-    for (jobject ref : {static_cast<jobject>(harness), static_cast<jobject>(classClass), appLoader})
-      env()->DeleteLocalRef(ref);
-  }
+  static void useLoader(jobject loader) { jni_test::useLoader(loader); }
 };
 
 const unsigned char kImage[] = {0x89, 'P', 'N', 'G', 0x00};

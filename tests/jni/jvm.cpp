@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "engine/nodes/text_field_utf8.h"
+#include "platform/android/jni_helper.h"
 
 namespace jni_test {
 namespace {
@@ -154,6 +155,20 @@ jobject loaderFor(const std::string& dirs) {
   jobject loader = harnessObject("loaderFor", "(Ljava/lang/String;)Ljava/lang/ClassLoader;", text);
   env()->DeleteLocalRef(text);
   return loader;
+}
+
+void useLoader(jobject loader) {
+  if (!loader) {
+    jclass harnessClass = findClass(kHarness);
+    jclass classClass = findClass("java/lang/Class");
+    loader = env()->CallObjectMethod(harnessClass, env()->GetMethodID(classClass, "getClassLoader",
+                                                                      "()Ljava/lang/ClassLoader;"));
+    failOnException("getClassLoader");
+    env()->DeleteLocalRef(harnessClass);
+    env()->DeleteLocalRef(classClass);
+  }
+  JniHelper::setClassLoader(env(), loader);
+  env()->DeleteLocalRef(loader);
 }
 
 void JniTest::SetUp() {

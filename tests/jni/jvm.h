@@ -35,6 +35,9 @@ jobject harnessObject(const char* method, const char* signature, ...);
 
 // A class loader over folders of classes (':' between), for pointing the game elsewhere.
 jobject loaderFor(const std::string& dirs);
+// Points the game's class lookups at that loader (taking the local reference), or back at the
+// test class path when it is null.
+void useLoader(jobject loader);
 
 // Every test starts with the recorder cleared and ends with no Java exception pending and no
 // warning of checked JNI printed.

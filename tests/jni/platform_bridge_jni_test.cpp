@@ -76,8 +76,7 @@ TEST_F(PlatformBridgeJniTest, TheDevicesJavaSideHasEveryMethodOfTheContract) {
   jobject loader =
       jni_test::loaderFor(jni_test::javaClasses("app") + ":" + jni_test::javaClasses("stubs"));
   ASSERT_NE(loader, nullptr);
-  JniHelper::setClassLoader(env(), loader);
-  env()->DeleteLocalRef(loader);
+  jni_test::useLoader(loader);
   const std::vector<std::pair<const char*, const char*>> contract = {
       {"canOpenApp", "(Ljava/lang/String;)Z"},
       {"openApp", "(Ljava/lang/String;)V"},
@@ -104,13 +103,7 @@ TEST_F(PlatformBridgeJniTest, TheDevicesJavaSideHasEveryMethodOfTheContract) {
   ASSERT_NE(natives, nullptr);
   env()->DeleteLocalRef(natives);
 
-  jclass harness = env()->FindClass("com/glebnik/game/JniHarness");
-  jclass classClass = env()->FindClass("java/lang/Class");
-  jobject appLoader = env()->CallObjectMethod(
-      harness, env()->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;"));
-  JniHelper::setClassLoader(env(), appLoader);
-  for (jobject ref : {static_cast<jobject>(harness), static_cast<jobject>(classClass), appLoader})
-    env()->DeleteLocalRef(ref);
+  jni_test::useLoader(nullptr);
 }
 
 }  // namespace
