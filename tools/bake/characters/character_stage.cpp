@@ -19,7 +19,6 @@
 #include "tools/bake/characters/character_pictures.h"
 #include "tools/bake/characters/character_xml.h"
 #include "tools/bake/characters/lesson_sheet.h"
-#include "tools/bake/characters/speech_phrase.h"
 #include "tools/bake/clay/clay_error.h"
 #include "tools/bake/clay/figure_text.h"
 #include "tools/bake/clay/image_codec.h"
@@ -28,6 +27,7 @@
 #include "tools/bake/core/parallel_for.h"
 #include "tools/bake/core/stage.h"
 #include "tools/bake/sounds/audio_tools.h"
+#include "tools/bake/speech/voices.h"
 
 namespace bake {
 
@@ -168,10 +168,12 @@ class CharacterStage : public Stage {
         std::string base = language + "/" + name;
         Product p;
         p.id = "characters:" + base;
-        p.params = speechVoice(language) + "\n" + text;  // only the phrase matters
+        const std::string* voice = bake::voiceFor(language);
+        if (!voice) throw bake::BakeError("no narration voice for the language " + language);
+        p.params = *voice + "\n" + text;  // only the phrase matters
         p.outputs = {base + ".wav", base + ".mp3"};
-        p.build = [language, text, base](BuildContext& build) {
-          speakPhrase(language, text, base, build);
+        p.build = [v = *voice, text, base](BuildContext& build) {
+          bake::speakPhrase(v, text, base, build);
         };
         products.push_back(std::move(p));
       }
