@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the finale reader as the text of a character's "Finish.xml", then
 // plays the description's full turn on a figure to its end. A fixture atlas holds the frames
 // the dictionary names. Besides the sanitizers it checks what the finale relies on: a
-// description always has a picture to turn, a speed that is not 0, a positive interval, and
-// the turn leaves the figure on its first picture.
+// description always has a picture to turn, no frame left empty, a speed that is not 0, a
+// positive interval, and the turn leaves the figure on its first picture.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -50,7 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(!final360->turnFrames.empty());
     check(final360->speed != 0);
     check(final360->interval > 0);
-    check(final360->finishFrames.size() <= 2 && final360->lipsFrames.size() <= 2);
+    for (const auto* frames :
+         {&final360->finishFrames, &final360->turnFrames, &final360->lipsFrames})
+      for (const auto& frame : *frames)
+        check(frame != nullptr);
     engine::RefPtr<engine::Sprite> figure = engine::Sprite::create();
     engine::RefPtr<engine::ActionInterval> turn = final360->get360Animation(1.0f / 24);
     turn->startWithTarget(figure.get());

@@ -7,7 +7,9 @@
 // --screenshot-dir, --trace, …). The character is set up as the clay colours screen would:
 // its atlases loaded and its configuration made from its "Start.xml". The 360 view shows
 // picture N and flies its parts in, calling out the part KEY.
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@
 #include "engine/core/layer_color.h"
 #include "engine/core/scene.h"
 #include "engine/host/host.h"
+#include "engine/host/host_config.h"
 #include "engine/io/file_utils.h"
 #include "finale/figure360.h"
 #include "lesson/current_animal_config.h"
@@ -37,32 +40,28 @@ struct HarnessOptions {
   std::string part;
 };
 
-// Takes the harness's own options out of the command line and leaves the host's.
-bool takeOptions(std::vector<std::string>& args, HarnessOptions& options) {
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool own = a == "--character" || a == "--view" || a == "--frame" || a == "--part";
-    if (!own) {
-      rest.push_back(a);
-      continue;
-    }
-    if (i + 1 >= args.size()) {
-      std::fprintf(stderr, "finale_harness: %s needs a value\n", a.c_str());
-      return false;
-    }
-    const std::string& value = args[++i];
-    if (a == "--character") options.character = value;
-    if (a == "--view") options.view = value;
-    if (a == "--frame") options.frame = std::atoi(value.c_str());
-    if (a == "--part") options.part = value;
-  }
-  args = rest;
-  if (options.character.empty()) {
-    std::fprintf(stderr, "finale_harness: --character NAME is required\n");
-    return false;
-  }
-  return true;
+// The harness's own flags, read by the host with its own.
+std::vector<engine::HostFlag> harnessFlags(HarnessOptions& options) {
+  auto text = [](std::string& field) {
+    return [&field](const std::string& value, std::string*) {
+      field = value;
+      return true;
+    };
+  };
+  return {{"--character", "NAME", text(options.character)},
+          {"--view", "360", text(options.view)},
+          {"--frame", "N",
+           [&options](const std::string& value, std::string* error) {
+             char* end = nullptr;
+             const long n = std::strtol(value.c_str(), &end, 10);
+             if (end == value.c_str() || *end || n < INT_MIN || n > INT_MAX) {
+               *error = "--frame needs a whole number";
+               return false;
+             }
+             options.frame = static_cast<int>(n);
+             return true;
+           }},
+          {"--part", "KEY", text(options.part)}};
 }
 
 // The configuration the clay colours screen makes from "<Character>/Start.xml".
@@ -109,9 +108,14 @@ class View360Layer : public engine::LayerColor {
 
 class HarnessApplication : public engine::Application {
  public:
-  explicit HarnessApplication(HarnessOptions options) : options(std::move(options)) {}
+  // The options are filled in by the host before the launch.
+  explicit HarnessApplication(const HarnessOptions& options) : options(options) {}
 
   bool applicationDidFinishLaunching() override {
+    if (options.character.empty()) {
+      std::fprintf(stderr, "finale_harness: --character NAME is required\n");
+      return false;
+    }
     engine::Director* director = engine::Director::getInstance();
     Parameters::getInstance()->setScreenMetrics(
         computeScreenMetrics(director->getVisibleSize(), director->getWinSize()));
@@ -124,18 +128,20 @@ class HarnessApplication : public engine::Application {
   }
 
  private:
-  HarnessOptions options;
+  const HarnessOptions& options;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
   HarnessOptions options;
-  if (!takeOptions(args, options)) return 2;
-  std::vector<char*> hostArgv = {argv[0]};
-  for (std::string& a : args)
-    hostArgv.push_back(a.data());
+  engine::HostConfig config;
+  config.programName = "finale_harness";
+  config.title = "finale harness";
+  config.width = 1480;
+  config.height = 720;
+  config.writableFolder = "glebnik-finale-harness";
+  config.flags = harnessFlags(options);
   HarnessApplication application(options);
-  return engine::runHost(static_cast<int>(hostArgv.size()), hostArgv.data(), application);
+  return engine::runHost(argc, argv, application, config);
 }
