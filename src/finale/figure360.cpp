@@ -1,12 +1,11 @@
 #include "finale/figure360.h"
 
-#include <cstdio>
-
 #include <pugixml.hpp>
 
 #include "app/parameters.h"
 #include "audio/audio_constructor.h"
 #include "engine/actions/actions.h"
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "finale/finish_reader.h"
@@ -20,8 +19,8 @@ bool isLoaded(const std::string& frame) {
 }
 
 void leaveOut(const std::string& file, const char* what, const std::string& frame) {
-  std::printf("%s: %s \"%s\" is not in the loaded atlases, left out\n", file.c_str(), what,
-              reading::oneLine(frame).c_str());
+  engine::Log::console(file + ": " + what + " \"" + reading::oneLine(frame) +
+                       "\" is not in the loaded atlases, left out");
 }
 
 float decimalOf(const pugi::xml_node& node, const char* name) {
@@ -58,7 +57,7 @@ Figure360::~Figure360() {
 void Figure360::read(const std::string& text, const std::string& file) {
   pugi::xml_document document;
   if (!document.load_buffer(text.data(), text.size())) {
-    std::printf("Error parsing 1\n");
+    engine::Log::console("Error parsing 1");
     return;
   }
   const Parameters& p = *Parameters::getInstance();

@@ -1,8 +1,7 @@
 #include "finale/final360.h"
 
-#include <cstdio>
-
 #include "engine/actions/actions.h"
+#include "engine/core/log.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "finale/reading_helpers.h"
 
@@ -15,8 +14,8 @@ Final360::Frames lookUp(const std::vector<std::string>& names) {
     if (frame)
       frames.emplace_back(frame);
     else
-      std::printf("Finale: frame \"%s\" is not in the loaded atlases, left out\n",
-                  reading::oneLine(name).c_str());
+      engine::Log::console("Finale: frame \"" + reading::oneLine(name) +
+                           "\" is not in the loaded atlases, left out");
   }
   return frames;
 }

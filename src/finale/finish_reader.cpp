@@ -1,10 +1,9 @@
 #include "finale/finish_reader.h"
 
-#include <cstdio>
-
 #include <pugixml.hpp>
 
 #include "app/parameters.h"
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "finale/reading_helpers.h"
 
@@ -38,7 +37,7 @@ std::unique_ptr<Final360> FinishReader::parse(const std::string& text, const std
                                               const std::vector<std::string>& turnFrameNames) {
   pugi::xml_document document;
   if (!document.load_buffer(text.data(), text.size())) {
-    std::printf("Error parsing 2\n");
+    engine::Log::console("Error parsing 2");
     return nullptr;
   }
   const std::string language = Parameters::getInstance()->getLanguage();
@@ -56,7 +55,7 @@ std::unique_ptr<Final360> FinishReader::parse(const std::string& text, const std
       reading::decimal(lipsAudio.attribute("speed").as_string()),
       textFor(finish.child("DoneAudio"), language), interval);
   if (final360->turnFrames.empty()) {
-    std::printf("%s: no 360 picture to turn, so no finale\n", file.c_str());
+    engine::Log::console(reading::oneLine(file) + ": no 360 picture to turn, so no finale");
     return nullptr;
   }
   return final360;
