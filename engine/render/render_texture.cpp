@@ -70,6 +70,7 @@ void RenderTexture::render(Node* node, const Color4F& clearColor) {
     return;
   }
   renderer->renderNode(*node, fbo, width, height, clearColor);
+  if (texture) texture->markContentChanged();
 }
 
 Image* RenderTexture::newImage() const {
