@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/log.h"
 #include "engine/formats/atomic_file.h"
 
 namespace engine {
@@ -170,8 +171,7 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data,
 bool FileUtils::writeBytes(const char* data, size_t size, const std::string& fullPath) const {
   std::string error;
   if (atomic_file::writeFile(fullPath, data, size, &error)) return true;
-  std::printf("Cannot write %s: %s\n", fullPath.c_str(), error.c_str());
-  std::fflush(stdout);
+  Log::diagnostic("files", "cannot write " + fullPath + ": " + error);
   return false;
 }
 
@@ -217,8 +217,7 @@ std::string FileUtils::getWritablePath() const {
   }
   if (path.empty()) path = defaultWritablePath(folder);
   if (!isDirectory(path) && !createDirectory(path)) {
-    std::printf("Cannot create the writable directory %s\n", path.c_str());
-    std::fflush(stdout);
+    Log::diagnostic("files", "cannot create the writable directory " + path);
   }
   return path;
 }

@@ -1,6 +1,5 @@
 #include "app/game_application.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -12,6 +11,7 @@
 #include "app/texture_loader.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/shader_cache.h"
@@ -44,8 +44,8 @@ void storeCommandLineLanguage() {
   const std::string& code = GameOptions::getInstance().lang;
   if (code.empty()) return;
   if (!isGameLanguage(code)) {
-    std::fprintf(stderr, "glebnik: unknown language \"%s\" for --lang, keeping the stored one\n",
-                 code.c_str());
+    engine::Log::diagnostic("glebnik",
+                            "unknown language \"" + code + "\" for --lang, keeping the stored one");
     return;
   }
   engine::SettingsStore::getInstance().setStringForKey("LANG", code);
