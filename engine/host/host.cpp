@@ -72,8 +72,26 @@ int runHost(int argc, char** argv, Application& app) {
   if (!options.trace.empty() && !Trace::getInstance().open(options.trace)) return 2;
   FileUtils& files = FileUtils::getInstance();
   // Absolute, because what the search paths resolve is handed on as a full path.
-  if (!options.assets.empty())
+  if (!options.assets.empty()) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(options.assets, ignored))
+      return usageError("--assets " + options.assets + " is not a folder");
     files.addSearchPath(std::filesystem::absolute(options.assets).string(), true);
+  }
+  if (const std::vector<std::string> markers = app.contentMarkers(); !markers.empty()) {
+    bool found = false;
+    for (const std::string& marker : markers)
+      found = found || files.isFileExist(marker);
+    if (!found) {
+      std::string names;
+      for (const std::string& marker : markers)
+        names += (names.empty() ? "" : ", ") + marker;
+      std::fprintf(stderr, "glebnik: no game content in %s (none of %s)\n",
+                   options.assets.empty() ? "the asset folders" : options.assets.c_str(),
+                   names.c_str());
+      return 2;
+    }
+  }
   if (!options.writable.empty()) files.setWritablePath(options.writable);
   if (!options.deviceLang.empty()) DeviceLanguage::setOverride(options.deviceLang);
   if (!options.screenshotDir.empty()) files.createDirectory(options.screenshotDir);

@@ -91,6 +91,10 @@ engine::SurfaceAttributes GameApplication::surfaceAttributes() {
   return attributes;
 }
 
+std::vector<std::string> GameApplication::contentMarkers() const {
+  return {"Localizable.xml", "Shared/GUI/gui0.plist"};
+}
+
 bool GameApplication::applicationDidFinishLaunching() {
   engine::Director* director = engine::Director::getInstance();
   // The window "GLEBNIK", 1480 x 720, is made by the host before the launch on every platform

@@ -11,11 +11,9 @@
 
 namespace widget_test {
 
+// Given by the build: __FILE__ may be relative (ccache rewrites paths) and tests run elsewhere.
 std::string shaderSourceDir() {
-  // tests/lesson/ → the repository root → assets/shaders.
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" /
-          "shaders")
-      .string();
+  return GLEBNIK_SHADER_SOURCE_DIR;
 }
 
 void writePng(const testing_support::TempDir& dir, const std::string& relative, int w, int h,
