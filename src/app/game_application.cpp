@@ -5,6 +5,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/languages.h"
 #include "app/parameters.h"
 #include "app/screen_metrics.h"
 #include "app/texture_loader.h"
@@ -35,24 +36,15 @@ constexpr ProgramFiles kPrograms[] = {
     {"Shared/Shaders/Shader_TrippleLinearGradient.fsh", "ShaderTripleLinearGradient"},
 };
 
-constexpr const char* kLanguages[] = {"EN", "FR", "DE", "RU", "CH", "SP", "IT",
-                                      "PT", "UA", "JP", "KR", "SE", "BR"};
-
 // The session is only closed if the launch opened it, so a run that never launched (a bad
 // command line) leaves the analytics log alone.
 bool analyticsSessionOpen = false;
-
-bool isKnownLanguage(const std::string& code) {
-  for (const char* known : kLanguages)
-    if (code == known) return true;
-  return false;
-}
 
 // --lang is written where Parameters reads the start language, before Parameters exists.
 void storeCommandLineLanguage() {
   const std::string& code = engine::getHostOptions().lang;
   if (code.empty()) return;
-  if (!isKnownLanguage(code)) {
+  if (!isStringTableLanguage(code)) {
     std::fprintf(stderr, "glebnik: unknown language \"%s\" for --lang, keeping the stored one\n",
                  code.c_str());
     return;
