@@ -345,8 +345,7 @@ TEST_F(StatusBarTest, ASecondUpdateStartsFromTheProgressTheFirstReached) {
   // A target between two ticks, so the count does not hang on the rounding of 0.105.
   restartFrames();
   bar->setProgress(0.3012f, true);
-  EXPECT_EQ(bar->getNumberOfRunningActions(), 2u)
-      << "the new sound and animation; the first stopped";
+  EXPECT_EQ(bar->getNumberOfRunningActions(), 1u) << "the new animation; the first stopped";
   EXPECT_EQ(sounds(), 2);
   // From 0.105: |30.12 - 10.5| x 2 = 39.24, so 39 ticks.
   step();
