@@ -2,9 +2,6 @@
 // the background and comes back, and at destruction. A game derives from it once.
 #pragma once
 
-#include <string>
-#include <vector>
-
 namespace engine {
 
 // What the rendering surface must offer (bits per channel, depth and stencil bits).
@@ -28,10 +25,6 @@ class Application {
   virtual bool applicationDidFinishLaunching() = 0;
   virtual void applicationDidEnterBackground() {}
   virtual void applicationWillEnterForeground() {}
-  // Files of which at least one must be found through the search paths for the content to be
-  // there at all; when none is, the host stops with exit code 2 and one line before anything
-  // starts. Empty (the default): nothing is checked.
-  virtual std::vector<std::string> contentMarkers() const { return {}; }
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/host/host.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "engine/audio/offline_audio_backend.h"
 #include "engine/audio/realtime_audio_backend.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/host/desktop_window.h"
 #include "engine/host/frame_stats.h"
 #include "engine/host/script_player.h"
@@ -23,24 +23,22 @@
 namespace engine {
 
 namespace {
-HostOptions currentOptions;
-
-int usageError(const std::string& reason) {
-  std::fprintf(stderr, "glebnik: %s (see --help)\n", reason.c_str());
+int usageError(const HostConfig& config, const std::string& reason) {
+  Log::diagnostic(config.programName, reason + " (see --help)");
   return 2;
 }
 
 // The one place that picks the audio backend: offline on the virtual clock with --fixed-step
 // (optionally mixing into --audio-out), the SDL2_mixer device otherwise. A device that will
 // not open leaves the game silent rather than stopping it.
-void selectAudioBackend(const HostOptions& options) {
+void selectAudioBackend(const HostConfig& config, const HostOptions& options) {
   std::unique_ptr<AudioBackend> backend;
   if (options.fixedStep)
     backend = std::make_unique<OfflineAudioBackend>(options.audioOut);
   else
     backend = std::make_unique<RealtimeAudioBackend>();
   if (!AudioEngine::useBackend(std::move(backend)))
-    std::fprintf(stderr, "glebnik: audio device unavailable, running without sound\n");
+    Log::diagnostic(config.programName, "audio device unavailable, running without sound");
 }
 
 std::string joinPath(const std::string& dir, const std::string& file) {
@@ -49,46 +47,44 @@ std::string joinPath(const std::string& dir, const std::string& file) {
 }
 }  // namespace
 
-const HostOptions& getHostOptions() {
-  return currentOptions;
-}
-
-int runHost(int argc, char** argv, Application& app) {
+int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;
   std::string error;
-  if (!parseHostOptions(args, options, &error)) return usageError(error);
+  if (!parseHostOptions(args, config, options, &error)) return usageError(config, error);
   if (options.help) {
-    std::fputs(hostUsage(), stdout);
+    Log::console(hostUsage(config));
     return 0;
   }
   std::optional<InputScript> script;
   if (!options.script.empty()) {
     script.emplace();
-    if (!script->load(options.script, &error)) return usageError(error);
+    if (!script->load(options.script, &error)) return usageError(config, error);
   }
-  currentOptions = options;
 
   if (!options.trace.empty() && !Trace::getInstance().open(options.trace)) return 2;
   FileUtils& files = FileUtils::getInstance();
+  files.setWritableFolder(config.writableFolder);
   // Absolute, because what the search paths resolve is handed on as a full path.
   if (!options.assets.empty()) {
     std::error_code ignored;
     if (!std::filesystem::is_directory(options.assets, ignored))
-      return usageError("--assets " + options.assets + " is not a folder");
+      return usageError(config, "--assets " + options.assets + " is not a folder");
     files.addSearchPath(std::filesystem::absolute(options.assets).string(), true);
   }
-  if (const std::vector<std::string> markers = app.contentMarkers(); !markers.empty()) {
+  if (!config.contentMarkers.empty()) {
     bool found = false;
-    for (const std::string& marker : markers)
+    std::string names;
+    for (const std::string& marker : config.contentMarkers) {
       found = found || files.isFileExist(marker);
+      names += (names.empty() ? "" : ", ") + marker;
+    }
     if (!found) {
-      std::string names;
-      for (const std::string& marker : markers)
-        names += (names.empty() ? "" : ", ") + marker;
-      std::fprintf(stderr, "glebnik: no game content in %s (none of %s)\n",
-                   options.assets.empty() ? "the asset folders" : options.assets.c_str(),
-                   names.c_str());
+      Log::diagnostic(
+          config.programName,
+          "no content in " +
+              (options.assets.empty() ? std::string("the asset folders") : options.assets) +
+              " (none of " + names + ")");
       return 2;
     }
   }
@@ -103,15 +99,15 @@ int runHost(int argc, char** argv, Application& app) {
   if (options.headless) {
     headless = EglContext::create(options.width, options.height, &error);
     if (!headless) {
-      std::fprintf(stderr, "glebnik: headless GL: %s\n", error.c_str());
+      Log::diagnostic(config.programName, "headless GL: " + error);
       return 3;
     }
     renderer->setFramebuffer(headless->getFramebuffer());
   } else {
-    window = DesktopWindow::create("GLEBNIK", options.width, options.height,
+    window = DesktopWindow::create(config.title, options.width, options.height,
                                    app.surfaceAttributes(), !options.fixedStep, &error);
     if (!window) {
-      std::fprintf(stderr, "glebnik: %s\n", error.c_str());
+      Log::diagnostic(config.programName, error);
       return 3;
     }
   }
@@ -121,10 +117,10 @@ int runHost(int argc, char** argv, Application& app) {
   director->setWinSize(Size(static_cast<float>(options.width), static_cast<float>(options.height)));
   director->setFixedStep(options.fixedStep);
   director->setRenderer(renderer.get());
-  selectAudioBackend(options);
+  selectAudioBackend(config, options);
 
   if (!app.applicationDidFinishLaunching()) {
-    std::fprintf(stderr, "glebnik: the application did not launch\n");
+    Log::diagnostic(config.programName, "the application did not launch");
     AudioEngine::end();
     director->setRenderer(nullptr);
     return 3;
@@ -151,7 +147,7 @@ int runHost(int argc, char** argv, Application& app) {
     if (player) {
       player->step(clock);
       if (player->hasFailed()) {
-        std::fprintf(stderr, "glebnik: %s\n", player->getFailure().c_str());
+        Log::diagnostic(config.programName, player->getFailure());
         exitCode = 1;
         break;
       }
@@ -171,7 +167,7 @@ int runHost(int argc, char** argv, Application& app) {
       for (const std::string& shot : player->takeShots()) {
         const std::string path = joinPath(options.screenshotDir, shot);
         if (!renderer->saveScreenshot(path)) {
-          std::fprintf(stderr, "glebnik: cannot write the shot %s\n", path.c_str());
+          Log::diagnostic(config.programName, "cannot write the shot " + path);
           exitCode = 1;
         }
         Trace::getInstance().write("shot", {{"file", path}});

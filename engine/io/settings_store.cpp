@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/services/trace.h"
 
@@ -23,11 +24,6 @@ std::string parentOf(const std::string& path) {
   if (slash == std::string::npos) return "";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-void diagnostic(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
 }
 
 // The deepest nesting of arrays and objects in a JSON text, counting outside strings only;
@@ -115,27 +111,30 @@ void SettingsStore::ensureLoadedLocked() {
   if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return;  // first run: defaults
 
   if (info.st_size > static_cast<off_t>(kMaxFileBytes)) {
-    diagnostic("The settings file " + path + " is corrupt (" + std::to_string(info.st_size) +
-               " bytes, more than " + std::to_string(kMaxFileBytes) + "); starting from defaults");
+    Log::diagnostic("settings", "the settings file " + path + " is corrupt (" +
+                                    std::to_string(info.st_size) + " bytes, more than " +
+                                    std::to_string(kMaxFileBytes) + "); starting from defaults");
     badFile = true;
     return;
   }
   std::string text;
   if (!FileUtils::readWholeFile(path, text)) {
-    diagnostic("Cannot read the settings file " + path + ": " + std::strerror(errno) +
-               "; starting from defaults");
+    Log::diagnostic("settings", "cannot read the settings file " + path + ": " +
+                                    std::strerror(errno) + "; starting from defaults");
     badFile = true;
     return;
   }
   if (text.size() > kMaxFileBytes || nestingDepth(text, kMaxDepth) > kMaxDepth) {
-    diagnostic("The settings file " + path + " is corrupt (too large or too deeply nested)" +
-               "; starting from defaults");
+    Log::diagnostic("settings", "the settings file " + path +
+                                    " is corrupt (too large or too deeply nested); starting from "
+                                    "defaults");
     badFile = true;
     return;
   }
   json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    diagnostic("The settings file " + path + " is corrupt; starting from defaults");
+    Log::diagnostic("settings",
+                    "the settings file " + path + " is corrupt; starting from defaults");
     badFile = true;
     return;
   }
@@ -151,8 +150,9 @@ void SettingsStore::ensureLoadedLocked() {
     }
   }
   if (dropped) {
-    diagnostic("The settings file " + path + " holds " + std::to_string(dropped) +
-               " value(s) that are not settings; ignoring them");
+    Log::diagnostic("settings", "the settings file " + path + " holds " +
+                                    std::to_string(dropped) +
+                                    " value(s) that are not settings; ignoring them");
     badFile = true;
   }
   values = std::move(parsed);
@@ -168,7 +168,8 @@ bool SettingsStore::writeLocked() {
   if (badFile) {
     std::string keep = loadedPath + ".bad";
     if (::rename(loadedPath.c_str(), keep.c_str()) != 0 && errno != ENOENT) {
-      diagnostic("Cannot keep the bad settings file as " + keep + ": " + std::strerror(errno));
+      Log::diagnostic("settings",
+                      "cannot keep the bad settings file as " + keep + ": " + std::strerror(errno));
     }
     badFile = false;
   }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -57,7 +58,7 @@ class Reader {
 
 bool ParticleConfig::read(const Value& d, const std::string& name) {
   if (!d.isMap()) {
-    std::printf("ParticleSystem: %s is not a particle description\n", name.c_str());
+    Log::diagnosticf("ParticleSystem", "%s is not a particle description", name.c_str());
     return false;
   }
   Reader r(d);
@@ -97,12 +98,12 @@ bool ParticleConfig::read(const Value& d, const std::string& name) {
   if (d.hasKey("blendFuncDestination"))
     blend.dst = static_cast<unsigned>(d["blendFuncDestination"].asInt());
   if (!r.refused().empty())
-    std::printf("ParticleSystem: %s asks for out-of-range %s; using the nearest allowed values\n",
-                name.c_str(), r.refused().c_str());
+    Log::diagnosticf("ParticleSystem", "%s asks for out-of-range %s; using the nearest allowed values",
+                     name.c_str(), r.refused().c_str());
   textureFileName = d["textureFileName"].asString();
   if (d["emitterType"].asInt() != 0)
-    std::printf("ParticleSystem: %s uses the radial emitter mode, read as gravity mode\n",
-                name.c_str());
+    Log::diagnosticf("ParticleSystem", "%s uses the radial emitter mode, read as gravity mode",
+                     name.c_str());
   return true;
 }
 

@@ -1,10 +1,10 @@
 #include "app/game_application.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
+#include "app/game_options.h"
 #include "app/languages.h"
 #include "app/parameters.h"
 #include "app/screen_metrics.h"
@@ -12,7 +12,7 @@
 #include "audio/audio_constructor.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
-#include "engine/host/host.h"
+#include "engine/core/log.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/shader_cache.h"
@@ -42,11 +42,11 @@ bool analyticsSessionOpen = false;
 
 // --lang is written where Parameters reads the start language, before Parameters exists.
 void storeCommandLineLanguage() {
-  const std::string& code = engine::getHostOptions().lang;
+  const std::string& code = GameOptions::getInstance().lang;
   if (code.empty()) return;
-  if (!isStringTableLanguage(code)) {
-    std::fprintf(stderr, "glebnik: unknown language \"%s\" for --lang, keeping the stored one\n",
-                 code.c_str());
+  if (!isGameLanguage(code)) {
+    engine::Log::diagnostic("glebnik",
+                            "unknown language \"" + code + "\" for --lang, keeping the stored one");
     return;
   }
   engine::SettingsStore::getInstance().setStringForKey("LANG", code);
@@ -81,10 +81,6 @@ engine::SurfaceAttributes GameApplication::surfaceAttributes() {
   attributes.depth = 24;
   attributes.stencil = 8;
   return attributes;
-}
-
-std::vector<std::string> GameApplication::contentMarkers() const {
-  return {"Localizable.xml", "Shared/GUI/gui0.plist"};
 }
 
 bool GameApplication::applicationDidFinishLaunching() {

@@ -24,8 +24,6 @@ class GameApplication : public engine::Application {
   void applicationWillEnterForeground() override;
   // 8 bits a colour channel and alpha, 24-bit depth, 8-bit stencil.
   engine::SurfaceAttributes surfaceAttributes() override;
-  // The string table and the first shared sheet: an asset folder with neither holds no game.
-  std::vector<std::string> contentMarkers() const override;
 
  private:
   // Into Parameters, with the trace's "launch" record.

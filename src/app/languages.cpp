@@ -1,14 +1,19 @@
 #include "app/languages.h"
 
-namespace {
+#include <algorithm>
 
-constexpr const char* kLanguages[] = {"EN", "FR", "DE", "RU", "CH", "SP", "IT",
-                                      "PT", "UA", "JP", "KR", "SE", "BR"};
+const std::vector<std::string>& gameLanguages() {
+  static const std::vector<std::string> languages = {"EN", "FR", "DE", "RU", "CH", "SP", "IT",
+                                                     "PT", "UA", "JP", "KR", "SE", "BR"};
+  return languages;
+}
 
-}  // namespace
+const std::vector<std::string>& narrationLanguages() {
+  static const std::vector<std::string> languages = {"EN", "BR"};
+  return languages;
+}
 
-bool isStringTableLanguage(const std::string& code) {
-  for (const char* known : kLanguages)
-    if (code == known) return true;
-  return false;
+bool isGameLanguage(const std::string& code) {
+  const std::vector<std::string>& all = gameLanguages();
+  return std::find(all.begin(), all.end(), code) != all.end();
 }

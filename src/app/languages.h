@@ -1,8 +1,13 @@
-// The language codes of the string table, which are also the flags of the settings panel.
-// A code from outside (the settings file, the command line) is only used when it is one of
-// them: it becomes part of narration paths and font names.
+// The game's languages by their codes. One list for the game (which start languages it accepts)
+// and the baker (the string table's columns, the narrated languages); engine-free.
 #pragma once
 
 #include <string>
+#include <vector>
 
-bool isStringTableLanguage(const std::string& code);
+// Every language of the string table, in the order of its columns.
+const std::vector<std::string>& gameLanguages();
+// The languages the lessons are narrated in.
+const std::vector<std::string>& narrationLanguages();
+
+bool isGameLanguage(const std::string& code);

@@ -19,7 +19,7 @@ namespace {
 // end up in narration paths.
 std::string startLanguage() {
   std::string code = engine::SettingsStore::getInstance().getStringForKey("LANG");
-  if (!code.empty() && !isStringTableLanguage(code)) {
+  if (!code.empty() && !isGameLanguage(code)) {
     std::printf(
         "Parameters: the stored language \"%s\" is not one of the string table's; "
         "choosing as on a first start\n",

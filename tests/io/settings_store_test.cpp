@@ -269,11 +269,11 @@ TEST_F(SettingsStoreTest, ACorruptFileStartsFromDefaultsAndIsKeptAsBadOnTheNextS
     dir.write("writable/settings.json", c.contents);
     store.reset();
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(store.getStringForKey("LANG", "default"), "default");
     EXPECT_EQ(store.getIntegerForKey("PHOTOSHARE_AGE", 3), 3);
     EXPECT_TRUE(store.flush());
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = testing::internal::GetCapturedStderr();
     EXPECT_EQ(lineCount(output), 1u) << output;
     EXPECT_NE(output.find(path), std::string::npos) << output;
 
@@ -294,11 +294,11 @@ TEST_F(SettingsStoreTest, ValuesThatAreNotSettingsAreIgnoredAndNeverWrittenBack)
   const std::string original =
       R"({"LANG": "DE", "list": [1, [2, {"x": 3}]], "group": {"a": 1}, "AGE": 4})";
   dir.write("writable/settings.json", original);
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(store.getStringForKey("LANG"), "DE");
   EXPECT_EQ(store.getIntegerForKey("AGE"), 4);
   EXPECT_EQ(store.getStringForKey("list", "none"), "none");
-  std::string output = testing::internal::GetCapturedStdout();
+  std::string output = testing::internal::GetCapturedStderr();
   EXPECT_EQ(lineCount(output), 1u) << output;
   EXPECT_NE(output.find(path), std::string::npos) << output;
 
@@ -343,10 +343,10 @@ TEST_F(SettingsStoreTest, SettingTheStoredValueAgainLeavesTheFileAlone) {
 TEST_F(SettingsStoreTest, AFailedWriteIsRetriedByFlush) {
   std::string blocker = dir.write("blocker", "a file where the folder should be");
   store.setFilePath(blocker + "/settings.json");
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   store.setStringForKey("LANG", "EN");
   EXPECT_FALSE(store.flush());
-  std::string output = testing::internal::GetCapturedStdout();
+  std::string output = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(output.empty());
   EXPECT_EQ(store.getStringForKey("LANG"), "EN");  // still in memory
 
