@@ -1,8 +1,8 @@
 #include "platform/desktop/parent_gate.h"
 
 #include <algorithm>
+#include <string_view>
 #include <cmath>
-#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "app/localizable_string.h"
 #include "app/parameters.h"
 #include "audio/audio_constructor.h"
+#include "engine/core/log.h"
 #include "engine/actions/instant_actions.h"
 #include "engine/core/director.h"
 #include "engine/core/layer_color.h"
@@ -66,9 +67,8 @@ std::mt19937& questions() {
   return generator;
 }
 
-void diagnostic(const char* line) {
-  std::printf("%s\n", line);
-  std::fflush(stdout);
+void diagnostic(std::string_view line) {
+  engine::Log::diagnostic("platform", line);
 }
 
 void traceGate(const std::string& step, nlohmann::json fields = nlohmann::json::object()) {

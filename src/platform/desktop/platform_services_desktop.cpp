@@ -1,10 +1,11 @@
 // The desktop's device services. Addresses come from the deployment settings and are opened in
 // the browser through the engine's URL opener (never a shell). A computer has no companion
 // apps, so canOpenApp is always false and openApp shows the app's store page instead.
-#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/deployment_settings.h"
+#include "engine/core/log.h"
 #include "engine/services/trace.h"
 #include "engine/services/url_opener.h"
 #include "platform/desktop/parent_gate.h"
@@ -17,9 +18,8 @@ void traceOutcome(const char* op, const std::string& outcome) {
   engine::Trace::getInstance().write("bridge", {{"op", op}, {"outcome", outcome}});
 }
 
-void diagnostic(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
+void diagnostic(std::string_view line) {
+  engine::Log::diagnostic("platform", line);
 }
 
 void openAddress(const char* op, const std::string& url) {
