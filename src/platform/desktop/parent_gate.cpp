@@ -1,19 +1,19 @@
 #include "platform/desktop/parent_gate.h"
 
 #include <algorithm>
-#include <string_view>
 #include <cmath>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "app/fonts.h"
 #include "app/localizable_string.h"
 #include "app/parameters.h"
 #include "audio/audio_constructor.h"
-#include "engine/core/log.h"
 #include "engine/actions/instant_actions.h"
 #include "engine/core/director.h"
 #include "engine/core/layer_color.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_keyboard.h"
