@@ -18,9 +18,10 @@ namespace {
 void sayNoPartNodeOnce(const std::string& model) {
   static std::set<std::string> said;
   if (!said.insert(model).second) return;
-  std::printf("Lesson: the hands model \"%s\" has no \"Part\" node; the piece it should hold "
-              "is not shown\n",
-              model.c_str());
+  std::printf(
+      "Lesson: the hands model \"%s\" has no \"Part\" node; the piece it should hold "
+      "is not shown\n",
+      model.c_str());
 }
 
 const char* const kWhite = "white.png";
