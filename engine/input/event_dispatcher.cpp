@@ -294,6 +294,14 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard& event) {
   event.setCurrentTarget(nullptr);
 }
 
+bool EventDispatcher::hasLiveCustomListener(const std::string& eventName) const {
+  for (const RefPtr<EventListener>& listener : listeners) {
+    if (listener->getType() != EventListener::Type::CUSTOM || !isLive(*listener)) continue;
+    if (static_cast<const EventListenerCustom&>(*listener).getEventName() == eventName) return true;
+  }
+  return false;
+}
+
 void EventDispatcher::dispatchCustomEventObject(EventCustom& event) {
   traceCustomEvent(event);
   Snapshot ordered = orderedListeners([&event](const EventListener& l) {
