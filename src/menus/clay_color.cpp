@@ -32,25 +32,44 @@ std::string itoa(int value) {
 
 std::vector<ClayColor::Share> ClayColor::formulaFor(int key) {
   switch (key) {
-    case 1: return {{k5W, 0.95f}, {k2R, 0.6f}};
-    case 2: return {{k2R, 0.95f}, {k5W, 0.74f}};
-    case 4: return {{k1Y, 0.95f}, {k2R, 0.49f}};
-    case 5: return {{k1Y, 0.95f}, {k2R, 0.49f}, {k4B, 0.3f}};
-    case 7: return {{k1Y, 0.95f}, {k5W, 0.66f}, {k3C, 0.15f}};
-    case 8: return {{k1Y, 0.95f}, {k3C, 0.55f}};
-    case 9: return {{k1Y, 0.86f}, {k3C, 0.86f}};
-    case 10: return {{k1Y, 0.78f}, {k3C, 0.78f}, {k4B, 0.57f}};
-    case 11: return {{k3C, 0.95f}, {k1Y, 0.56f}};
-    case 13: return {{k3C, 0.95f}, {k2R, 0.44f}};
-    case 14: return {{k2R, 0.95f}, {k3C, 0.78f}};
-    case 15: return {{k1Y, 0.95f}, {k2R, 0.56f}, {k4B, 0.56f}};
-    case 17: return {{k5W, 0.95f}, {k4B, 0.57f}};
-    case 19: return {{k1Y, 0.95f}, {k5W, 0.77f}, {k2R, 0.56f}};
-    case 20: return {{k5W, 0.95f}, {k2R, 0.8f}, {k3C, 0.65f}};
-    case 21: return {{k5W, 0.95f}, {k3C, 0.73f}};
-    case 22: return {{k5W, 0.95f}, {k2R, 0.38f}};
-    case 23: return {{k5W, 0.95f}, {k2R, 0.32f}};
-    default: return {};
+    case 1:
+      return {{k5W, 0.95f}, {k2R, 0.6f}};
+    case 2:
+      return {{k2R, 0.95f}, {k5W, 0.74f}};
+    case 4:
+      return {{k1Y, 0.95f}, {k2R, 0.49f}};
+    case 5:
+      return {{k1Y, 0.95f}, {k2R, 0.49f}, {k4B, 0.3f}};
+    case 7:
+      return {{k1Y, 0.95f}, {k5W, 0.66f}, {k3C, 0.15f}};
+    case 8:
+      return {{k1Y, 0.95f}, {k3C, 0.55f}};
+    case 9:
+      return {{k1Y, 0.86f}, {k3C, 0.86f}};
+    case 10:
+      return {{k1Y, 0.78f}, {k3C, 0.78f}, {k4B, 0.57f}};
+    case 11:
+      return {{k3C, 0.95f}, {k1Y, 0.56f}};
+    case 13:
+      return {{k3C, 0.95f}, {k2R, 0.44f}};
+    case 14:
+      return {{k2R, 0.95f}, {k3C, 0.78f}};
+    case 15:
+      return {{k1Y, 0.95f}, {k2R, 0.56f}, {k4B, 0.56f}};
+    case 17:
+      return {{k5W, 0.95f}, {k4B, 0.57f}};
+    case 19:
+      return {{k1Y, 0.95f}, {k5W, 0.77f}, {k2R, 0.56f}};
+    case 20:
+      return {{k5W, 0.95f}, {k2R, 0.8f}, {k3C, 0.65f}};
+    case 21:
+      return {{k5W, 0.95f}, {k3C, 0.73f}};
+    case 22:
+      return {{k5W, 0.95f}, {k2R, 0.38f}};
+    case 23:
+      return {{k5W, 0.95f}, {k2R, 0.32f}};
+    default:
+      return {};
   }
 }
 

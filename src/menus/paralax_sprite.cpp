@@ -112,9 +112,9 @@ void ParalaxSprite::initCurrent(const std::string& color, const std::string& sta
   holder->addChild(idle, 0, kIdleName);
 
   engine::Sprite* turn =
-      turnFrames.empty() ? engine::Sprite::create()
-                         : engine::Sprite::createWithSpriteFrame(
-                               turnFrames[turnFrames.size() / 2].get());
+      turnFrames.empty()
+          ? engine::Sprite::create()
+          : engine::Sprite::createWithSpriteFrame(turnFrames[turnFrames.size() / 2].get());
   turn->setPosition(shiftX, shiftY);
   turn->setOpacity(0);
   holder->addChild(turn, 0, kTurnName);
@@ -143,8 +143,8 @@ void ParalaxSprite::initCurrent(const std::string& color, const std::string& sta
   holder->addChild(nameLabel);
 
   engine::EventDispatcher& dispatcher = engine::Director::getInstance()->getEventDispatcher();
-  statusListener = engine::EventListenerCustom::create(
-      "ANDROID_ODR_STATUS", [this](engine::EventCustom* event) {
+  statusListener =
+      engine::EventListenerCustom::create("ANDROID_ODR_STATUS", [this](engine::EventCustom* event) {
         if (!loading) return;
         const int* status = event->getInt();
         if (!status) status = static_cast<const int*>(event->getUserData());

@@ -72,15 +72,16 @@ engine::Scene* Sets::createScene() {
   const auto W = static_cast<float>(parameters->visibleWidth);
   const auto H = static_cast<float>(parameters->visibleHeight);
   engine::Scene* scene = engine::Scene::create();
-  engine::Sprite* white = stretchedImage("Shared/GUI/white.png", W, H);
-  white->setGlobalZOrder(-1);
-  scene->addChild(white, 2);
+  // The layer goes in first, so that it names the scene.
   if (Sets* layer = create()) {
     scene->addChild(layer);
   } else {
     // No carousel can be built: a plain screen that says so, rather than a black one.
     scene->addChild(SetsUnavailable::create());
   }
+  engine::Sprite* white = stretchedImage("Shared/GUI/white.png", W, H);
+  white->setGlobalZOrder(-1);
+  scene->addChild(white, 2);
   return scene;
 }
 
@@ -214,8 +215,8 @@ void Sets::addSetEntries() {
 void Sets::buildTitleSet(float setScale) {
   addSetEntries();
   MenuSet title("IMAGE:usa/title.png", "#000000", 0, 469,
-                static_cast<float>(Parameters::getInstance()->visibleHeight), setScale, false,
-                -464, "1e8d8f", "5ce5e5", 1);
+                static_cast<float>(Parameters::getInstance()->visibleHeight), setScale, false, -464,
+                "1e8d8f", "5ce5e5", 1);
   const std::string card = "PIMLOT";
   if (ParalaxSprite* sprite =
           ParalaxSprite::create(card + ".png", card + "_b.png", 0, 1, {0, 0}, "", 1)) {
@@ -448,8 +449,7 @@ void Sets::swipeRight() {
     const auto c = static_cast<size_t>(currentSet);
     const int j = currentChar[c];
     const int count = static_cast<int>(characters[c].size());
-    float target =
-        j >= count - 1 ? charOffset[c] - 682 : -characterCard(currentSet, j + 1)->x360;
+    float target = j >= count - 1 ? charOffset[c] - 682 : -characterCard(currentSet, j + 1)->x360;
     target = std::max(target, charOffsetMin[c] - 250);
     playSound("S2");
     shiftChar(target);

@@ -40,12 +40,18 @@ class Sets : public engine::LayerColor {
  public:
   static constexpr const char* SET_LIST = "Sets.xml";
   static constexpr const char* CAROUSEL_TEXTURES = "Carousel/Textures.xml";
-  // Deployment setting: the page of the physical modelling-clay kit behind the title set.
-  static constexpr const char* CLAY_KIT_URL = "https://www.glebnik.com/clay-kit";
+  // The deployment settings' key of the physical modelling-clay kit's page (the title set).
+  static constexpr const char* CLAY_KIT_KEY = "CLAY_KIT";
   static constexpr float STEP = 50;  // units a frame, set row and character row alike
 
-  enum Mode { SET_REST = 0, SET_MOVING = 1, CHAR_REST = 2, CHAR_MOVING = 3, SETTINGS = 32,
-              OPENING = 100 };
+  enum Mode {
+    SET_REST = 0,
+    SET_MOVING = 1,
+    CHAR_REST = 2,
+    CHAR_MOVING = 3,
+    SETTINGS = 32,
+    OPENING = 100
+  };
 
   // The carousel over a white backdrop. When "Sets.xml" cannot be read the scene holds a plain
   // screen with one line in the current language instead, whose back key ends the game.

@@ -34,8 +34,8 @@ constexpr const char* kMoveChar = "moveChar";
 
 int Sets::turnFrameFor(float x, int count) {
   if (count <= 0) return 0;
-  const int f = static_cast<int>(x / 2048 * static_cast<float>(count) +
-                                 static_cast<float>(count / 2));
+  const int f =
+      static_cast<int>(x / 2048 * static_cast<float>(count) + static_cast<float>(count / 2));
   // A figure drawn with fewer than 19 turning frames repeats its last one.
   return std::clamp(f, 0, std::min(18, count - 1));
 }
@@ -225,15 +225,16 @@ void Sets::onFinishRotateChar() {
   std::vector<engine::FiniteTimeAction*> play{
       AudioConstructor::getAudioAction(card->audio, "ANIMATION", false, 0, false, 1.0f)};
   if (!frames.empty())
-    play.push_back(engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, seconds, 1)));
-  runAction(engine::RepeatForever::create(engine::Sequence::create(
-      engine::TargetedAction::create(idle, engine::Show::create()),
-      engine::TargetedAction::create(turn, engine::Hide::create()),
-      engine::TargetedAction::create(idle, engine::Spawn::create(play)),
-      engine::DelayTime::create(seconds),
-      engine::TargetedAction::create(turn, engine::Show::create()),
-      engine::TargetedAction::create(idle, engine::Hide::create()),
-      engine::DelayTime::create(3.0f))));
+    play.push_back(
+        engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, seconds, 1)));
+  runAction(engine::RepeatForever::create(
+      engine::Sequence::create(engine::TargetedAction::create(idle, engine::Show::create()),
+                               engine::TargetedAction::create(turn, engine::Hide::create()),
+                               engine::TargetedAction::create(idle, engine::Spawn::create(play)),
+                               engine::DelayTime::create(seconds),
+                               engine::TargetedAction::create(turn, engine::Show::create()),
+                               engine::TargetedAction::create(idle, engine::Hide::create()),
+                               engine::DelayTime::create(3.0f))));
 }
 
 // ---- touches in character mode --------------------------------------------------------------
@@ -251,10 +252,10 @@ void Sets::charTouchMoved(float delta) {
   if (charOffset[c] > charOffsetMax[c] && delta > 0)
     factor = (1 - std::fabs(characterCard(currentSet, 0)->getPositionX()) / 682) * 0.36656892f;
   else if (charOffset[c] < charOffsetMin[c] && delta < 0)
-    factor = (1 - std::fabs(characterCard(currentSet, count - 1)->getPositionX()) / 682) *
-             0.36656892f;
-  charOffset[c] = std::clamp(charOffset[c] + delta * factor, charOffsetMin[c] - 250,
-                             charOffsetMax[c] + 250);
+    factor =
+        (1 - std::fabs(characterCard(currentSet, count - 1)->getPositionX()) / 682) * 0.36656892f;
+  charOffset[c] =
+      std::clamp(charOffset[c] + delta * factor, charOffsetMin[c] - 250, charOffsetMax[c] + 250);
   if (delta * factor != 0) {
     AudioConstructor::stop();
     arrangeChar();
@@ -300,7 +301,8 @@ void Sets::selectChar() {
   if (j < 0 || j >= static_cast<int>(characters[c].size())) return;
   if (loadedChar[c] != j) {
     if (loadedChar[c] != -1)
-      TextureLoader::remove(capitalizedName(characters[c][static_cast<size_t>(loadedChar[c])].name));
+      TextureLoader::remove(
+          capitalizedName(characters[c][static_cast<size_t>(loadedChar[c])].name));
     loadedChar[c] = j;
   }
   const std::string name = capitalizedName(characters[c][static_cast<size_t>(j)].name);

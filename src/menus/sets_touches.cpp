@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/deployment_settings.h"
 #include "app/parameters.h"
 #include "audio/audio_constructor.h"
 #include "engine/core/director.h"
@@ -154,8 +155,9 @@ void Sets::setTouchEnded(const engine::Vec2& point, double t, float dx) {
   } else {
     const MenuSet& set = sets[static_cast<size_t>(currentSet)];
     if (set.titleSet) {
-      PlatformBridge::showParentControl(std::string(CLAY_KIT_URL));
-      engine::Analytics::getInstance().logEvent(std::string("Open Amazon ") + CLAY_KIT_URL);
+      const std::string address = DeploymentSettings::getInstance().getAddress(CLAY_KIT_KEY);
+      PlatformBridge::showParentControl(address);
+      engine::Analytics::getInstance().logEvent("Open Amazon " + address);
     } else if (currentSet == ownSet) {
       selectCurrentSet();
     } else if (set.callToAction->getBoundingBox().containsPoint(

@@ -18,9 +18,9 @@ bool SetsUnavailable::init() {
   const auto W = static_cast<float>(p->visibleWidth);
   const auto H = static_cast<float>(p->visibleHeight);
   if (!initWithColor(engine::Color4B{255, 255, 255, 255}, W, H)) return false;
-  engine::Label* label = engine::Label::createWithTTF(LocalizableString::get(TEXT_KEY), MENU_FONT,
-                                                      80, engine::Size(W * 0.8f / p->layoutScale, 0),
-                                                      engine::TextHAlignment::CENTER);
+  engine::Label* label = engine::Label::createWithTTF(
+      LocalizableString::get(TEXT_KEY), MENU_FONT, 80, engine::Size(W * 0.8f / p->layoutScale, 0),
+      engine::TextHAlignment::CENTER);
   label->setScale(p->layoutScale);
   label->setColor(engine::Color3B{68, 203, 199});
   label->setPosition(W * 0.5f, H * 0.5f);

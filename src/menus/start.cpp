@@ -32,9 +32,12 @@
 #include "lesson/figure.h"
 #include "menus/sets.h"
 #include "menus/start_config.h"
+#if __has_include("modelling/clay.h")
 #include "modelling/clay.h"
 #include "modelling/dark_stripe_layer.h"
 #include "modelling/main_figure_layer.h"
+#define GLEBNIK_HAS_MODELLING_SCENE 1
+#endif
 #include "modelling/title.h"
 
 namespace {
@@ -139,8 +142,10 @@ void Start::setupGUI() {
 
   engine::Sprite* figureArea = engine::Sprite::create();
   figureArea->setContentSize({F, H});
+#ifdef GLEBNIK_HAS_MODELLING_SCENE
   figureArea->addChild(DarkStripeLayer::create(), 1);
   figureArea->addChild(MainFigureLayer::create(), 2);
+#endif
   figureArea->setAnchorPoint({1, 0});
   figureArea->setPosition(W, H);
   addChild(figureArea, 9);
@@ -156,12 +161,11 @@ void Start::setupGUI() {
 
   const CurrentAnimalConfig* config = CurrentAnimalConfig::instance;
   const engine::Color3B titleColor = config ? config->color : engine::Color3B{0, 0, 0};
-  title = Title::createWithTextAndColor(LocalizableString::get(upperCase(name)), titleColor,
-                                        "START");
+  title =
+      Title::createWithTextAndColor(LocalizableString::get(upperCase(name)), titleColor, "START");
   if (title) {
     const engine::Vec2 homePosition = title->getHomePosition();
-    title->setPosition(homePosition.x,
-                       homePosition.y + 200 * ls + title->getContentSize().width);
+    title->setPosition(homePosition.x, homePosition.y + 200 * ls + title->getContentSize().width);
     while (title->getBoundingBox().size.width > 0.9f * F && title->getScale() > 0.1f)
       title->setScale(title->getScale() - 0.1f);
     title->setRotation(-30);
@@ -194,8 +198,7 @@ void Start::setupGUI() {
   for (int i = 0; i < n; ++i) {
     engine::Sprite* ball = clays[static_cast<size_t>(i)].sprite.get();
     ball->setAnchorPoint({0.5f, 0.5f});
-    ball->setPosition(getClayPosition(i, n).x,
-                      -(ball->getContentSize().height + 230) * ts * 0.5f);
+    ball->setPosition(getClayPosition(i, n).x, -(ball->getContentSize().height + 230) * ts * 0.5f);
     addChild(ball, 20);
   }
 
@@ -263,8 +266,8 @@ void Start::viewDidLoad() {
             engine::DelayTime::create(0.6f + 0.1f * static_cast<float>(i)),
             engine::EaseBackOut::create(engine::MoveTo::create(0.2f, getClayPosition(i, n))))));
   if (!startAudio.empty() || !clayAudio.empty())
-    entry.push_back(AudioConstructor::getAudioAction(startAudio + "+" + clayAudio, "", true, 0,
-                                                     false, 1.0f));
+    entry.push_back(
+        AudioConstructor::getAudioAction(startAudio + "+" + clayAudio, "", true, 0, false, 1.0f));
   runAction(engine::Sequence::create(engine::Spawn::create(entry), engine::CallFunc::create([this] {
                                        pulseStart();
                                        introDone = true;
@@ -374,18 +377,16 @@ void Start::openFormula(size_t i) {
           engine::TargetedAction::create(prepareLabel, engine::FadeOut::create(0.2f)),
           othersMove(i,
                      [this, n, ts](size_t k) {
-                       return engine::Vec2(
-                           getClayPosition(static_cast<int>(k), n).x,
-                           -clays[k].sprite->getContentSize().height * ts / 1.5f);
+                       return engine::Vec2(getClayPosition(static_cast<int>(k), n).x,
+                                           -clays[k].sprite->getContentSize().height * ts / 1.5f);
                      })),
       engine::Spawn::create(
           engine::TargetedAction::create(
               ball, backIn(engine::MoveTo::create(0.2f, {raisedX, boxHeight * 0.25f}))),
           engine::TargetedAction::create(
-              formula,
-              backIn(engine::MoveTo::create(
-                  0.2f, {raisedX + ball->getContentSize().width * 0.5f * ts,
-                         boxHeight * 0.75f - 100 * ls})))),
+              formula, backIn(engine::MoveTo::create(
+                           0.2f, {raisedX + ball->getContentSize().width * 0.5f * ts,
+                                  boxHeight * 0.75f - 100 * ls})))),
       engine::CallFunc::create([this] { busy = false; })));
 }
 
@@ -396,8 +397,7 @@ void Start::closeFormula() {
   while (j < clays.size() && clays[j].sprite->getPositionY() < 0)
     ++j;
   std::vector<engine::FiniteTimeAction*> back{engine::TargetedAction::create(
-      formulaLayer,
-      backIn(engine::MoveTo::create(0.2f, {W, formulaLayer->getPositionY()})))};
+      formulaLayer, backIn(engine::MoveTo::create(0.2f, {W, formulaLayer->getPositionY()})))};
   if (j < clays.size())
     back.push_back(engine::TargetedAction::create(
         clays[j].sprite.get(),
@@ -448,16 +448,15 @@ void Start::claySceneWillLoad() {
   std::vector<engine::FiniteTimeAction*> exit;
   if (formulaLayer)
     exit.push_back(engine::TargetedAction::create(
-        formulaLayer,
-        engine::Sequence::create(
-            backIn(engine::MoveTo::create(0.2f, {W, formulaLayer->getPositionY()})),
-            engine::CallFunc::create([this] {
-              closingFormula = false;
-              if (formulaLayer) formulaLayer->removeFromParent();
-              formulaLayer = nullptr;
-            }))));
-  exit.push_back(engine::TargetedAction::create(
-      startButton, backIn(engine::ScaleTo::create(0.3f, 0))));
+        formulaLayer, engine::Sequence::create(
+                          backIn(engine::MoveTo::create(0.2f, {W, formulaLayer->getPositionY()})),
+                          engine::CallFunc::create([this] {
+                            closingFormula = false;
+                            if (formulaLayer) formulaLayer->removeFromParent();
+                            formulaLayer = nullptr;
+                          }))));
+  exit.push_back(
+      engine::TargetedAction::create(startButton, backIn(engine::ScaleTo::create(0.3f, 0))));
   if (title) {
     const engine::Vec2 home = title->getHomePosition();
     exit.push_back(engine::TargetedAction::create(
@@ -484,7 +483,15 @@ void Start::claySceneWillLoad() {
 }
 
 void Start::replaceWithLesson() {
+#ifdef GLEBNIK_HAS_MODELLING_SCENE
   engine::Director::getInstance()->replaceScene(Clay::createScene());
+#else
+  // Until the modelling scene is part of the build, START leads back to the carousel.
+  std::printf("Start: the modelling scene is not part of this build yet\n");
+  std::fflush(stdout);
+  CurrentAnimalConfig::destroyInstance();
+  engine::Director::getInstance()->popScene();
+#endif
 }
 
 void Start::closeScene() {

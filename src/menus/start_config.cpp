@@ -42,8 +42,7 @@ int StartConfig::formulaKey(int key) {
   }
 }
 
-bool StartConfig::parse(const std::string& text, const std::string& language,
-                        StartConfig& config) {
+bool StartConfig::parse(const std::string& text, const std::string& language, StartConfig& config) {
   pugi::xml_document doc;
   if (!doc.load_buffer(text.data(), text.size())) return false;
   const pugi::xml_node root = doc.child("Start");
