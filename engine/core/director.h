@@ -112,7 +112,7 @@ class Director {
   };
   std::vector<PendingSwitch> pendingSwitches;
 
-  Size winSize{1480, 720};
+  Size winSize{960, 640};
   double animationInterval = 1.0 / 60.0;
   bool fixedStep = false;
   bool animating = true;

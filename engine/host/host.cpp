@@ -1,7 +1,7 @@
 #include "engine/host/host.h"
 
 #include <chrono>
-#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "engine/audio/offline_audio_backend.h"
 #include "engine/audio/realtime_audio_backend.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/host/desktop_window.h"
 #include "engine/host/frame_stats.h"
 #include "engine/host/script_player.h"
@@ -23,8 +24,16 @@
 namespace engine {
 
 namespace {
+double threadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+}  // namespace
+
+namespace {
 int usageError(const HostConfig& config, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s (see --help)\n", config.programName.c_str(), reason.c_str());
+  Log::diagnostic(config.programName, reason + " (see --help)");
   return 2;
 }
 
@@ -38,8 +47,7 @@ void selectAudioBackend(const HostConfig& config, const HostOptions& options) {
   else
     backend = std::make_unique<RealtimeAudioBackend>();
   if (!AudioEngine::useBackend(std::move(backend)))
-    std::fprintf(stderr, "%s: audio device unavailable, running without sound\n",
-                 config.programName.c_str());
+    Log::diagnostic(config.programName, "audio device unavailable, running without sound");
 }
 
 std::string joinPath(const std::string& dir, const std::string& file) {
@@ -54,7 +62,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   std::string error;
   if (!parseHostOptions(args, config, options, &error)) return usageError(config, error);
   if (options.help) {
-    std::fputs(hostUsage(config).c_str(), stdout);
+    Log::console(hostUsage(config));
     return 0;
   }
   std::optional<InputScript> script;
@@ -80,7 +88,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   if (options.headless) {
     headless = EglContext::create(options.width, options.height, &error);
     if (!headless) {
-      std::fprintf(stderr, "%s: headless GL: %s\n", config.programName.c_str(), error.c_str());
+      Log::diagnostic(config.programName, "headless GL: " + error);
       return 3;
     }
     renderer->setFramebuffer(headless->getFramebuffer());
@@ -88,11 +96,12 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     window = DesktopWindow::create(config.title, options.width, options.height,
                                    app.surfaceAttributes(), !options.fixedStep, &error);
     if (!window) {
-      std::fprintf(stderr, "%s: %s\n", config.programName.c_str(), error.c_str());
+      Log::diagnostic(config.programName, error);
       return 3;
     }
   }
   renderer->setFramebufferSize(options.width, options.height);
+  renderer->setSkipUnchangedFrames(!options.redrawAlways);
 
   Director* director = Director::getInstance();
   director->setWinSize(Size(static_cast<float>(options.width), static_cast<float>(options.height)));
@@ -101,7 +110,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   selectAudioBackend(config, options);
 
   if (!app.applicationDidFinishLaunching()) {
-    std::fprintf(stderr, "%s: the application did not launch\n", config.programName.c_str());
+    Log::diagnostic(config.programName, "the application did not launch");
     AudioEngine::end();
     director->setRenderer(nullptr);
     return 3;
@@ -128,7 +137,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     if (player) {
       player->step(clock);
       if (player->hasFailed()) {
-        std::fprintf(stderr, "%s: %s\n", config.programName.c_str(), player->getFailure().c_str());
+        Log::diagnostic(config.programName, player->getFailure());
         exitCode = 1;
         break;
       }
@@ -136,27 +145,35 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
       if (player->isFinished() && options.headless && !options.frames && !options.seconds) break;
     }
 
-    const auto frameStart = SteadyClock::now();
+    // A window's back buffer holds nothing certain after a swap: a shot of it needs a new frame.
+    if (window && player && player->hasShotsWaiting()) renderer->requestRedraw();
+    const double cpuStart = threadCpuMilliseconds();
     director->mainLoop();
-    const double frameMs =
-        std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count();
-    const double drawMs = renderer->getLastRenderMilliseconds();
-    if (stats)
-      stats->add(frame, frameMs - drawMs, drawMs, renderer->getDrawCalls(),
-                 renderer->getDrawnVertices());
+    const double frameCpuMs = threadCpuMilliseconds() - cpuStart;
+    if (stats) {
+      // The rasterizer works on after the submission returns; waiting for it here is the
+      // frame's GPU time, apart from the main thread's CPU.
+      const auto waitStart = SteadyClock::now();
+      renderer->finish();
+      const double waitMs =
+          std::chrono::duration<double, std::milli>(SteadyClock::now() - waitStart).count();
+      const double drawCpuMs = renderer->getLastRenderCpuMilliseconds();
+      stats->add({frame, frameCpuMs - drawCpuMs, drawCpuMs, waitMs, renderer->getDrawCalls(),
+                  renderer->getDrawnVertices(), renderer->didDrawLastFrame()});
+    }
     if (player) {
       for (const std::string& shot : player->takeShots()) {
         const std::string path = joinPath(options.screenshotDir, shot);
         if (!renderer->saveScreenshot(path)) {
-          std::fprintf(stderr, "%s: cannot write the shot %s\n", config.programName.c_str(),
-                       path.c_str());
+          Log::diagnostic(config.programName, "cannot write the shot " + path);
           exitCode = 1;
         }
         Trace::getInstance().write("shot", {{"file", path}});
       }
       if (exitCode != 0) break;
     }
-    if (window) window->swapBuffers();
+    // A frame equal to the last drew nothing: the window keeps showing what it shows.
+    if (window && renderer->didDrawLastFrame()) window->swapBuffers();
     ++frame;
     clock += director->isAnimating() ? director->getDeltaTime() : 0.0;
     if (!options.fixedStep) {

@@ -1,9 +1,8 @@
 #include "engine/nodes/sprite3d.h"
 
-#include <cstdio>
-
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/renderer.h"
 #include "engine/nodes/sprite3d_shader.h"
 #include "engine/render/render_command.h"
@@ -24,28 +23,29 @@ Sprite3D* Sprite3D::create() {
   return autoreleaseIf(new Sprite3D(), true);
 }
 
-Sprite3D* Sprite3D::create(const std::string& path) {
+Sprite3D* Sprite3D::create(const std::string& path, const std::string& attachNode) {
   auto* sprite = new Sprite3D();
-  return autoreleaseIf(sprite, sprite->initWithFile(path));
+  return autoreleaseIf(sprite, sprite->initWithFile(path, attachNode));
 }
 
-Sprite3D* Sprite3D::createWithModel(std::shared_ptr<const ModelData> data) {
+Sprite3D* Sprite3D::createWithModel(std::shared_ptr<const ModelData> data,
+                                    const std::string& attachNode) {
   auto* sprite = new Sprite3D();
-  return autoreleaseIf(sprite, sprite->initWithModel(std::move(data)));
+  return autoreleaseIf(sprite, sprite->initWithModel(std::move(data), attachNode));
 }
 
-bool Sprite3D::initWithFile(const std::string& path) {
+bool Sprite3D::initWithFile(const std::string& path, const std::string& attachNode) {
   std::string error;
   std::shared_ptr<const ModelData> data = loadModelFile(path, &error);
   if (!data) {
-    std::printf("Sprite3D: cannot load %s: %s\n", path.c_str(), error.c_str());
+    Log::diagnosticf("Sprite3D", "cannot load %s: %s", path.c_str(), error.c_str());
     return false;
   }
   modelPath = path;
-  return initWithModel(std::move(data));
+  return initWithModel(std::move(data), attachNode);
 }
 
-bool Sprite3D::initWithModel(std::shared_ptr<const ModelData> data) {
+bool Sprite3D::initWithModel(std::shared_ptr<const ModelData> data, const std::string& attachNode) {
   if (!data) return false;
   model = std::move(data);
   pose.resize(model->nodes.size());
@@ -64,7 +64,7 @@ bool Sprite3D::initWithModel(std::shared_ptr<const ModelData> data) {
     }
   }
   updatePose();
-  if (findModelNode(PART_NODE_NAME) >= 0) getAttachNode(PART_NODE_NAME);
+  if (!attachNode.empty() && findModelNode(attachNode) >= 0) getAttachNode(attachNode);
   return true;
 }
 

@@ -3,10 +3,11 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include <cstdio>
+#include <atomic>
 #include <cstring>
 
-#include "engine/render/etc1.h"
+#include "engine/core/log.h"
+#include "engine/formats/etc1.h"
 #include "engine/render/gl_context_state.h"
 
 namespace engine {
@@ -65,7 +66,7 @@ Texture2D::~Texture2D() {
 bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w, int h,
                              bool isPremultiplied) {
   if (w <= 0 || h <= 0 || !data || size < dataSize(f, w, h)) {
-    std::fprintf(stderr, "texture: pixel data does not match %dx%d\n", w, h);
+    Log::diagnosticf("texture", "pixel data does not match %dx%d", w, h);
     return false;
   }
   width = w;
@@ -74,6 +75,7 @@ bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w
   premultiplied = isPremultiplied;
   const auto* bytes = static_cast<const uint8_t*>(data);
   pending.assign(bytes, bytes + dataSize(f, w, h));
+  markContentChanged();
   if (GLContextState::hasCurrentContext()) upload();
   return true;
 }
@@ -88,7 +90,7 @@ void Texture2D::upload() {
   if (name && contextGeneration == GLContextState::generation()) return;
   if (pending.empty() && name) {
     // Made in a context that is gone and its pixels were dropped: it shows transparent now.
-    std::fprintf(stderr, "texture: GL context changed, %dx%d texture is lost\n", width, height);
+    Log::diagnosticf("texture", "GL context changed, %dx%d texture is lost", width, height);
   }
   name = 0;
   glGenTextures(1, &name);
@@ -136,6 +138,7 @@ void Texture2D::updateWithData(const void* data, int x, int y, int w, int h) {
   if (format != PixelFormat::RGBA8888 && format != PixelFormat::A8) return;
   const size_t bpp = bytesPerPixel(format);
   const auto* src = static_cast<const uint8_t*>(data);
+  markContentChanged();
   if (!name || contextGeneration != GLContextState::generation()) {
     if (pending.empty()) pending.assign(dataSize(format, width, height), 0);
     for (int row = 0; row < h; ++row)
@@ -152,12 +155,14 @@ void Texture2D::updateWithData(const void* data, int x, int y, int w, int h) {
 
 void Texture2D::setAliasTexParameters() {
   antiAliased = false;
+  markContentChanged();
   filterDirty = true;
   if (GLContextState::hasCurrentContext()) applyFilter();
 }
 
 void Texture2D::setAntiAliasTexParameters() {
   antiAliased = true;
+  markContentChanged();
   filterDirty = true;
   if (GLContextState::hasCurrentContext()) applyFilter();
 }
@@ -179,6 +184,17 @@ void Texture2D::adoptGLName(unsigned glName, int w, int h, bool isPremultiplied)
   pending.clear();
   filterDirty = true;
   applyFilter();
+  markContentChanged();
+}
+
+void Texture2D::markContentChanged() {
+  // One counter for all textures: a texture made where a freed one lived still gets a new version.
+  static std::atomic<uint64_t> versions{0};
+  contentVersion = ++versions;
+}
+
+bool Texture2D::isOpaqueFormat() const {
+  return format == PixelFormat::RGB888 || format == PixelFormat::ETC1;
 }
 
 }  // namespace engine
