@@ -3,13 +3,23 @@
 #include "app/texture_loader.h"
 #include "engine/core/scene.h"
 #include "engine/input/key_input.h"
+#include "engine/services/url_opener.h"
 #include "menus/sets.h"
 
 namespace menus_test {
 
 void CarouselTest::SetUp() {
   MenusTest::SetUp();
+  // Addresses the gates let through are recorded, not handed to a browser.
+  engine::UrlOpener::getInstance().setLaunchEnabled(false);
+  engine::UrlOpener::getInstance().clearHistory();
   loadLaunchSheets();
+}
+
+void CarouselTest::TearDown() {
+  MenusTest::TearDown();
+  engine::UrlOpener::getInstance().clearHistory();
+  engine::UrlOpener::getInstance().setLaunchEnabled(true);
 }
 
 void CarouselTest::loadLaunchSheets() {

@@ -17,6 +17,7 @@ namespace menus_test {
 class CarouselTest : public MenusTest {
  protected:
   void SetUp() override;
+  void TearDown() override;
 
   // Loads the sheets the launch loads before the intro.
   void loadLaunchSheets();

@@ -10,10 +10,12 @@
 #include "app/parameters.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/label.h"
+#include "engine/services/url_opener.h"
 #include "menus/carousel_test.h"
 #include "menus/paralax_sprite.h"
 #include "menus/sets.h"
 #include "menus/sets_unavailable.h"
+#include "platform/desktop/parent_gate.h"
 #include "platform/platform_bridge.h"
 
 namespace {
@@ -27,6 +29,15 @@ class SetsTest : public CarouselTest {
     Sets* sets = runCarousel();
     EXPECT_NE(sets, nullptr);
     return sets;
+  }
+  // Answers the gate on screen rightly and lets the outcome arrive.
+  void passGate() {
+    ParentGate* gate = ParentGate::getShown();
+    ASSERT_NE(gate, nullptr);
+    for (const char digit : std::to_string(gate->getFirstFactor() * gate->getSecondFactor()))
+      gate->pressDigit(digit - '0');
+    gate->submit();
+    frames(2);
   }
   // Runs frames until the set row has come to rest.
   void settle(Sets* sets) { EXPECT_TRUE(runUntilMode(sets, Sets::SET_REST)); }
@@ -415,35 +426,34 @@ TEST_F(SetsTest, TheTitleSetLeadsToTheClayKitAndMoreAppsAndSettingsWaitForTheGat
   std::vector<std::string> names = analyticsNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Open Amazon https://glebnik.com/clay-kit"), 1);
 
-  // More apps: the action waits behind the gate and only runs once it is passed (the desktop
-  // has no gate and answers "not passed", so the test passes it by running the waiting action).
+  // The gate on screen takes every touch; closed unanswered, it opens nothing.
+  ASSERT_NE(ParentGate::getShown(), nullptr);
+  EXPECT_EQ(ParentGate::getShown()->getUrl(), "https://glebnik.com/clay-kit");
+  ParentGate::getShown()->cancel();
+  frames(2);
+
+  // More apps: the action waits behind the gate and runs only once it is passed.
   const engine::Vec2 hand = sets->getMoreAppsButton()->getPosition();
   tap(hand.x, hand.y + 5);
-  std::function<void()> waiting = PlatformBridge::parentControlCallback;
-  ASSERT_TRUE(static_cast<bool>(waiting));
+  ASSERT_TRUE(static_cast<bool>(PlatformBridge::parentControlCallback));
   names = analyticsNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Open MoreApps"), 0);
-  waiting();
+  passGate();
   names = analyticsNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Open MoreApps"), 1);
   int moreApps = 0;  // the bridge's own record, not the desktop's outcome
   for (const nlohmann::json& record : records("bridge"))
     moreApps += record.value("op", "") == "showMoreApps" && record.contains("lang");
   EXPECT_EQ(moreApps, 1);
-  frames(2);  // the desktop's "not passed" arrives: nothing more runs
-  names = analyticsNames();
-  EXPECT_EQ(std::count(names.begin(), names.end(), "Open MoreApps"), 1);
+  EXPECT_EQ(engine::UrlOpener::getInstance().getOpenedUrls().size(), 1u);  // the maker's page
 
   // Settings: logged at the release; until the panel exists the gate leads to one line.
   const engine::Vec2 gear = sets->getSettingsButton()->getPosition();
   tap(gear.x, gear.y);
   names = analyticsNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Open Settings"), 1);
-  waiting = PlatformBridge::parentControlCallback;
-  ASSERT_TRUE(static_cast<bool>(waiting));
   testing::internal::CaptureStdout();
-  waiting();
-  frames(2);
+  passGate();
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Sets: the settings panel is not part of this build yet\n"),
             std::string::npos);
