@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "app/parameters.h"
+#include "carousel_test.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/nodes/label.h"
 #include "lesson/current_animal_config.h"
 #include "lesson/figure.h"
-#include "menus/carousel_test.h"
 #include "menus/clay_color.h"
 #include "menus/start.h"
 #include "menus/start_config.h"

@@ -13,8 +13,8 @@
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
 #include "menus/intro.h"
-#include "menus/menus_test.h"
 #include "menus/sets.h"
+#include "menus_test.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "engine/input/event_keyboard.h"
 #include "engine/input/touch_input.h"
-#include "menus/menus_test.h"
+#include "menus_test.h"
 
 class Sets;
 

@@ -8,11 +8,11 @@
 
 #include "app/parameters.h"
 #include "app/texture_loader.h"
+#include "carousel_test.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "lesson/current_animal_config.h"
-#include "menus/carousel_test.h"
 #include "menus/loading.h"
 #include "menus/paralax_sprite.h"
 #include "menus/sets.h"

@@ -4,12 +4,12 @@
 
 #include "app/parameters.h"
 #include "app/texture_loader.h"
+#include "carousel_test.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_custom.h"
 #include "engine/nodes/sprite_frame_cache.h"
-#include "menus/carousel_test.h"
 #include "menus/paralax_sprite.h"
 #include "modelling/status_bar.h"
 

@@ -1,4 +1,4 @@
-#include "menus/carousel_test.h"
+#include "carousel_test.h"
 
 #include "app/texture_loader.h"
 #include "engine/core/scene.h"

@@ -8,10 +8,10 @@
 
 #include "app/fonts.h"
 #include "app/parameters.h"
+#include "carousel_test.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/label.h"
 #include "engine/services/url_opener.h"
-#include "menus/carousel_test.h"
 #include "menus/paralax_sprite.h"
 #include "menus/sets.h"
 #include "menus/sets_unavailable.h"
