@@ -20,6 +20,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/services/device_language.h"
 #include "engine/services/trace.h"
+#include "engine/services/url_opener.h"
 
 namespace engine {
 
@@ -112,6 +113,8 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
       return 3;
     }
     renderer->setFramebuffer(headless->getFramebuffer());
+    // Nobody sits at a headless run: addresses are recorded, no browser or helper is started.
+    UrlOpener::getInstance().setLaunchEnabled(false);
   } else {
     window = DesktopWindow::create(config.title, options.width, options.height,
                                    app.surfaceAttributes(), !options.fixedStep, &error);
@@ -145,6 +148,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   if (!options.frameStats.empty()) stats = std::make_unique<FrameStats>(options.frameStats);
 
   int exitCode = 0;
+  bool firstFrameTraced = false;
   double clock = 0;
   unsigned long frame = 0;
   using SteadyClock = std::chrono::steady_clock;
@@ -191,6 +195,16 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
         Trace::getInstance().write("shot", {{"file", path}});
       }
       if (exitCode != 0) break;
+    }
+    if (!firstFrameTraced && renderer->didDrawLastFrame() && Trace::getInstance().isOpen()) {
+      // The wall clock when the first picture is complete, for tools/measure to subtract the
+      // moment it started the process from.
+      renderer->finish();
+      const auto now = std::chrono::system_clock::now().time_since_epoch();
+      Trace::getInstance().write(
+          "first_frame",
+          {{"realtime_ns", std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()}});
+      firstFrameTraced = true;
     }
     // A frame equal to the last drew nothing: the window keeps showing what it shows.
     if (window && renderer->didDrawLastFrame()) window->swapBuffers();
