@@ -53,6 +53,11 @@ class Director {
   const Size& getWinSize() const { return winSize; }
   Size getVisibleSize() const { return winSize; }
   Vec2 getVisibleOrigin() const { return {0, 0}; }
+  // Screen dots per inch, set by the host (the display's own on the desktop, a fixed value
+  // headless), so that a gesture measured in inches means the same on every screen.
+  static constexpr float DEFAULT_DPI = 160.0f;
+  void setScreenDpi(float dpi) { screenDpi = dpi > 0 ? dpi : DEFAULT_DPI; }
+  float getScreenDpi() const { return screenDpi; }
 
   // ---- frame loop ----
   void setAnimationInterval(double seconds) { animationInterval = seconds; }
@@ -113,6 +118,7 @@ class Director {
   std::vector<PendingSwitch> pendingSwitches;
 
   Size winSize{1480, 720};
+  float screenDpi = DEFAULT_DPI;
   double animationInterval = 1.0 / 60.0;
   bool fixedStep = false;
   bool animating = true;

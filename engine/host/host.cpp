@@ -102,6 +102,10 @@ int runHost(int argc, char** argv, Application& app) {
   Director* director = Director::getInstance();
   director->setWinSize(Size(static_cast<float>(options.width), static_cast<float>(options.height)));
   director->setFixedStep(options.fixedStep);
+  // Headless has no display to ask: a fixed value keeps runs alike on every machine.
+  float dpi = options.dpi.value_or(0.0f);
+  if (dpi <= 0 && window) dpi = window->getDisplayDpi();
+  director->setScreenDpi(dpi > 0 ? dpi : Director::DEFAULT_DPI);
   director->setRenderer(renderer.get());
   selectAudioBackend(options);
 

@@ -40,7 +40,8 @@ const char* hostUsage() {
   return "usage: glebnik [--size WxH] [--headless] [--fixed-step] [--seconds S | --frames N]\n"
          "               [--script FILE] [--screenshot-dir DIR] [--trace FILE]\n"
          "               [--audio-out FILE.wav] [--assets DIR] [--writable DIR] [--lang CODE]\n"
-         "               [--device-lang CODE] [--camera-image FILE] [--frame-stats FILE]\n";
+         "               [--device-lang CODE] [--camera-image FILE] [--frame-stats FILE]\n"
+         "               [--dpi N]\n";
 }
 
 bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string* error) {
@@ -95,6 +96,13 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
       if (!parseInt(value, frames) || frames <= 0)
         return fail("--frames wants a positive whole number, not '" + value + "'");
       o.frames = frames;
+    } else if (option == "--dpi") {
+      if (!takeValue()) return false;
+      double dpi = 0;
+      // Beyond these no screen is made; a typo like 0.3 or 30000 is refused, not obeyed.
+      if (!parseDouble(value, dpi) || dpi < 20 || dpi > 2000)
+        return fail("--dpi wants dots per inch from 20 to 2000, not '" + value + "'");
+      o.dpi = static_cast<float>(dpi);
     } else if (option == "--script" || option == "--screenshot-dir" || option == "--trace" ||
                option == "--audio-out" || option == "--assets" || option == "--writable" ||
                option == "--lang" || option == "--device-lang" || option == "--camera-image" ||

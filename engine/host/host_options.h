@@ -2,7 +2,9 @@
 //   glebnik [--size WxH] [--headless] [--fixed-step] [--seconds S | --frames N]
 //           [--script FILE] [--screenshot-dir DIR] [--trace FILE] [--audio-out FILE.wav]
 //           [--assets DIR] [--writable DIR] [--lang CODE] [--device-lang CODE]
-//           [--camera-image FILE] [--frame-stats FILE]
+//           [--camera-image FILE] [--frame-stats FILE] [--dpi N]
+// --dpi sets the screen's dots per inch (default: the display's own on the desktop, 160
+// headless, so headless runs turn gestures the same way on every machine).
 // Every option takes its value as the next argument (or after '=': --size=800x600).
 // parseHostOptions fails on an unknown option, a missing or bad value, --seconds together with
 // --frames, and --audio-out without --fixed-step (only the offline mixer renders a file).
@@ -31,6 +33,7 @@ struct HostOptions {
   std::string deviceLang;   // what the device reports (DeviceLanguage override)
   std::string cameraImage;  // the game's camera hands this picture back
   std::string frameStats;
+  std::optional<float> dpi;
   bool help = false;
 };
 

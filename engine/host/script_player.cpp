@@ -12,6 +12,7 @@
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_custom.h"
+#include "engine/host/remote_keys.h"
 #include "engine/input/key_input.h"
 #include "engine/nodes/text_field_input.h"
 
@@ -177,6 +178,10 @@ void ScriptPlayer::step(double clock) {
           KeyInput::released(EventKeyboard::KeyCode::KEY_BACK);
           advance();
         }
+        return;
+      case Op::RemoteKey:
+        RemoteKeys::press(keyCodeFromName(c.text));
+        advance();
         return;
       case Op::Text:
         TextInput::insertText(c.text);

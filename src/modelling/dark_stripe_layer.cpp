@@ -1,0 +1,26 @@
+#include "modelling/dark_stripe_layer.h"
+
+#include <cstdio>
+
+#include "app/parameters.h"
+
+DarkStripeLayer* DarkStripeLayer::create() {
+  auto* stripe = new DarkStripeLayer();
+  if (!stripe->initWithSpriteFrameName(FRAME)) {
+    std::printf("DarkStripeLayer: the sprite frame %s is not loaded\n", FRAME);
+    if (!stripe->init()) {
+      delete stripe;
+      return nullptr;
+    }
+  }
+  stripe->autorelease();
+  const Parameters& p = *Parameters::getInstance();
+  const auto H = static_cast<float>(p.visibleHeight);
+  const engine::Size size = stripe->getContentSize();
+  stripe->setScaleX(p.layoutScale);
+  if (size.height > 0) stripe->setScaleY(H / size.height);
+  stripe->setAnchorPoint({0, 1});
+  stripe->setPosition(0, 0);
+  stripe->setGlobalZOrder(GLOBAL_Z);
+  return stripe;
+}
