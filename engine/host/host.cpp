@@ -23,24 +23,23 @@
 namespace engine {
 
 namespace {
-HostOptions currentOptions;
-
-int usageError(const std::string& reason) {
-  std::fprintf(stderr, "glebnik: %s (see --help)\n", reason.c_str());
+int usageError(const HostConfig& config, const std::string& reason) {
+  std::fprintf(stderr, "%s: %s (see --help)\n", config.programName.c_str(), reason.c_str());
   return 2;
 }
 
 // The one place that picks the audio backend: offline on the virtual clock with --fixed-step
 // (optionally mixing into --audio-out), the SDL2_mixer device otherwise. A device that will
 // not open leaves the game silent rather than stopping it.
-void selectAudioBackend(const HostOptions& options) {
+void selectAudioBackend(const HostConfig& config, const HostOptions& options) {
   std::unique_ptr<AudioBackend> backend;
   if (options.fixedStep)
     backend = std::make_unique<OfflineAudioBackend>(options.audioOut);
   else
     backend = std::make_unique<RealtimeAudioBackend>();
   if (!AudioEngine::useBackend(std::move(backend)))
-    std::fprintf(stderr, "glebnik: audio device unavailable, running without sound\n");
+    std::fprintf(stderr, "%s: audio device unavailable, running without sound\n",
+                 config.programName.c_str());
 }
 
 std::string joinPath(const std::string& dir, const std::string& file) {
@@ -49,28 +48,24 @@ std::string joinPath(const std::string& dir, const std::string& file) {
 }
 }  // namespace
 
-const HostOptions& getHostOptions() {
-  return currentOptions;
-}
-
-int runHost(int argc, char** argv, Application& app) {
+int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;
   std::string error;
-  if (!parseHostOptions(args, options, &error)) return usageError(error);
+  if (!parseHostOptions(args, config, options, &error)) return usageError(config, error);
   if (options.help) {
-    std::fputs(hostUsage(), stdout);
+    std::fputs(hostUsage(config).c_str(), stdout);
     return 0;
   }
   std::optional<InputScript> script;
   if (!options.script.empty()) {
     script.emplace();
-    if (!script->load(options.script, &error)) return usageError(error);
+    if (!script->load(options.script, &error)) return usageError(config, error);
   }
-  currentOptions = options;
 
   if (!options.trace.empty() && !Trace::getInstance().open(options.trace)) return 2;
   FileUtils& files = FileUtils::getInstance();
+  files.setWritableFolder(config.writableFolder);
   // Absolute, because what the search paths resolve is handed on as a full path.
   if (!options.assets.empty())
     files.addSearchPath(std::filesystem::absolute(options.assets).string(), true);
@@ -85,15 +80,15 @@ int runHost(int argc, char** argv, Application& app) {
   if (options.headless) {
     headless = EglContext::create(options.width, options.height, &error);
     if (!headless) {
-      std::fprintf(stderr, "glebnik: headless GL: %s\n", error.c_str());
+      std::fprintf(stderr, "%s: headless GL: %s\n", config.programName.c_str(), error.c_str());
       return 3;
     }
     renderer->setFramebuffer(headless->getFramebuffer());
   } else {
-    window = DesktopWindow::create("GLEBNIK", options.width, options.height,
+    window = DesktopWindow::create(config.title, options.width, options.height,
                                    app.surfaceAttributes(), !options.fixedStep, &error);
     if (!window) {
-      std::fprintf(stderr, "glebnik: %s\n", error.c_str());
+      std::fprintf(stderr, "%s: %s\n", config.programName.c_str(), error.c_str());
       return 3;
     }
   }
@@ -107,10 +102,10 @@ int runHost(int argc, char** argv, Application& app) {
   if (dpi <= 0 && window) dpi = window->getDisplayDpi();
   director->setScreenDpi(dpi > 0 ? dpi : Director::DEFAULT_DPI);
   director->setRenderer(renderer.get());
-  selectAudioBackend(options);
+  selectAudioBackend(config, options);
 
   if (!app.applicationDidFinishLaunching()) {
-    std::fprintf(stderr, "glebnik: the application did not launch\n");
+    std::fprintf(stderr, "%s: the application did not launch\n", config.programName.c_str());
     AudioEngine::end();
     director->setRenderer(nullptr);
     return 3;
@@ -137,7 +132,7 @@ int runHost(int argc, char** argv, Application& app) {
     if (player) {
       player->step(clock);
       if (player->hasFailed()) {
-        std::fprintf(stderr, "glebnik: %s\n", player->getFailure().c_str());
+        std::fprintf(stderr, "%s: %s\n", config.programName.c_str(), player->getFailure().c_str());
         exitCode = 1;
         break;
       }
@@ -157,7 +152,8 @@ int runHost(int argc, char** argv, Application& app) {
       for (const std::string& shot : player->takeShots()) {
         const std::string path = joinPath(options.screenshotDir, shot);
         if (!renderer->saveScreenshot(path)) {
-          std::fprintf(stderr, "glebnik: cannot write the shot %s\n", path.c_str());
+          std::fprintf(stderr, "%s: cannot write the shot %s\n", config.programName.c_str(),
+                       path.c_str());
           exitCode = 1;
         }
         Trace::getInstance().write("shot", {{"file", path}});

@@ -1,4 +1,5 @@
-// The host: what the game's main() calls. It reads the command line (host_options.h), opens
+// The host: what the application's main() calls, with the application's HostConfig (its name,
+// window, writable folder and own flags). It reads the command line (host_options.h), opens
 // the trace, points FileUtils at --assets and --writable, makes the GL context (a desktop
 // window, or with --headless an EGL surfaceless context), gives the director its window size
 // and renderer, picks the audio backend, launches the application and runs the frame loop:
@@ -13,13 +14,11 @@
 #pragma once
 
 #include "engine/core/application.h"
+#include "engine/host/host_config.h"
 #include "engine/host/host_options.h"
 
 namespace engine {
 
-int runHost(int argc, char** argv, Application& app);
-// The options of the running host (defaults before runHost): the game reads --lang and
-// --camera-image here.
-const HostOptions& getHostOptions();
+int runHost(int argc, char** argv, Application& app, const HostConfig& config);
 
 }  // namespace engine

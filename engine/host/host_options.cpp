@@ -34,21 +34,43 @@ bool parseSize(const std::string& text, int& width, int& height) {
   height = static_cast<int>(h);
   return true;
 }
+const HostFlag* findFlag(const HostConfig& config, const std::string& name) {
+  for (const HostFlag& flag : config.flags)
+    if (flag.name == name) return &flag;
+  return nullptr;
+}
 }  // namespace
 
-const char* hostUsage() {
-  return "usage: glebnik [--size WxH] [--headless] [--fixed-step] [--seconds S | --frames N]\n"
-         "               [--script FILE] [--screenshot-dir DIR] [--trace FILE]\n"
-         "               [--audio-out FILE.wav] [--assets DIR] [--writable DIR] [--lang CODE]\n"
-         "               [--device-lang CODE] [--camera-image FILE] [--frame-stats FILE]\n"
-         "               [--dpi N]\n";
+std::string hostUsage(const HostConfig& config) {
+  std::vector<std::string> words = {"[--size WxH]",         "[--headless]",
+                                    "[--fixed-step]",       "[--seconds S | --frames N]",
+                                    "[--script FILE]",      "[--screenshot-dir DIR]",
+                                    "[--trace FILE]",       "[--audio-out FILE.wav]",
+                                    "[--assets DIR]",       "[--writable DIR]",
+                                    "[--device-lang CODE]", "[--frame-stats FILE]",
+                                    "[--dpi N]"};
+  for (const HostFlag& flag : config.flags)
+    words.push_back("[" + flag.name + (flag.valueName.empty() ? "" : " " + flag.valueName) + "]");
+  const std::string head = "usage: " + config.programName;
+  std::string usage, line = head;
+  for (const std::string& word : words) {
+    if (line.size() > head.size() && line.size() + 1 + word.size() > 96) {
+      usage += line + "\n";
+      line = std::string(head.size(), ' ');
+    }
+    line += " " + word;
+  }
+  return usage + line + "\n";
 }
 
-bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std::string* error) {
+bool parseHostOptions(const std::vector<std::string>& args, const HostConfig& config,
+                      HostOptions& o, std::string* error) {
   auto fail = [&](const std::string& reason) {
     if (error) *error = reason;
     return false;
   };
+  o.width = config.width;
+  o.height = config.height;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
     std::optional<std::string> inlineValue;
@@ -105,8 +127,7 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
       o.dpi = static_cast<float>(dpi);
     } else if (option == "--script" || option == "--screenshot-dir" || option == "--trace" ||
                option == "--audio-out" || option == "--assets" || option == "--writable" ||
-               option == "--lang" || option == "--device-lang" || option == "--camera-image" ||
-               option == "--frame-stats") {
+               option == "--device-lang" || option == "--frame-stats") {
       if (!takeValue()) return false;
       std::string* target = option == "--script"           ? &o.script
                             : option == "--screenshot-dir" ? &o.screenshotDir
@@ -114,11 +135,14 @@ bool parseHostOptions(const std::vector<std::string>& args, HostOptions& o, std:
                             : option == "--audio-out"      ? &o.audioOut
                             : option == "--assets"         ? &o.assets
                             : option == "--writable"       ? &o.writable
-                            : option == "--lang"           ? &o.lang
                             : option == "--device-lang"    ? &o.deviceLang
-                            : option == "--camera-image"   ? &o.cameraImage
                                                            : &o.frameStats;
       *target = value;
+    } else if (const HostFlag* own = findFlag(config, option)) {
+      if (own->valueName.empty() ? !flag() : !takeValue()) return false;
+      std::string reason;
+      if (own->apply && !own->apply(value, &reason))
+        return fail(reason.empty() ? option + " does not take '" + value + "'" : reason);
     } else {
       return fail("unknown option '" + args[i] + "'");
     }

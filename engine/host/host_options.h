@@ -1,24 +1,27 @@
-// The command line of the glebnik executable:
-//   glebnik [--size WxH] [--headless] [--fixed-step] [--seconds S | --frames N]
+// The host's command line:
+//   PROGRAM [--size WxH] [--headless] [--fixed-step] [--seconds S | --frames N]
 //           [--script FILE] [--screenshot-dir DIR] [--trace FILE] [--audio-out FILE.wav]
-//           [--assets DIR] [--writable DIR] [--lang CODE] [--device-lang CODE]
-//           [--camera-image FILE] [--frame-stats FILE] [--dpi N]
+//           [--assets DIR] [--writable DIR] [--device-lang CODE] [--frame-stats FILE]
+//           [--dpi N] [the application's own flags, from its HostConfig]
 // --dpi sets the screen's dots per inch (default: the display's own on the desktop, 160
 // headless, so headless runs turn gestures the same way on every machine).
 // Every option takes its value as the next argument (or after '=': --size=800x600).
-// parseHostOptions fails on an unknown option, a missing or bad value, --seconds together with
-// --frames, and --audio-out without --fixed-step (only the offline mixer renders a file).
+// parseHostOptions fails on an unknown option, a missing or bad value (an application flag's
+// own check included), --seconds together with --frames, and --audio-out without --fixed-step
+// (only the offline mixer renders a file).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/host/host_config.h"
+
 namespace engine {
 
 struct HostOptions {
-  int width = 1480;
-  int height = 720;
+  int width = 0;  // the HostConfig's default size unless --size
+  int height = 0;
   bool headless = false;
   bool fixedStep = false;
   std::optional<double> seconds;
@@ -29,17 +32,17 @@ struct HostOptions {
   std::string audioOut;
   std::string assets;
   std::string writable;
-  std::string lang;         // the game reads it: the language to start in
-  std::string deviceLang;   // what the device reports (DeviceLanguage override)
-  std::string cameraImage;  // the game's camera hands this picture back
+  std::string deviceLang;  // what the device reports (DeviceLanguage override)
   std::string frameStats;
   std::optional<float> dpi;
   bool help = false;
 };
 
-// False with a one-line reason in *error.
-bool parseHostOptions(const std::vector<std::string>& args, HostOptions& options,
-                      std::string* error);
-const char* hostUsage();
+// Starts from the config's default size and hands the config's flags their values. False with
+// a one-line reason in *error.
+bool parseHostOptions(const std::vector<std::string>& args, const HostConfig& config,
+                      HostOptions& options, std::string* error);
+// The usage lines, the config's flags after the host's own.
+std::string hostUsage(const HostConfig& config);
 
 }  // namespace engine

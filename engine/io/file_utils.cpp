@@ -44,10 +44,12 @@ std::string baseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string defaultWritablePath() {
+std::string defaultWritablePath(std::string folder) {
+  if (folder.empty()) folder = program_invocation_short_name;
+  folder += '/';
   const char* xdg = ::getenv("XDG_DATA_HOME");
   // By the XDG base-directory rules a relative XDG_DATA_HOME is invalid and ignored.
-  if (xdg && xdg[0] == '/') return joinPath(xdg, "glebnik/");
+  if (xdg && xdg[0] == '/') return joinPath(xdg, folder);
   const char* home = ::getenv("HOME");
   std::string homeDir = home && home[0] ? home : "";
   if (homeDir.empty()) {
@@ -56,7 +58,7 @@ std::string defaultWritablePath() {
     }
   }
   if (homeDir.empty()) homeDir = "/tmp";
-  return joinPath(homeDir, ".local/share/glebnik/");
+  return joinPath(homeDir, ".local/share/" + folder);
 }
 
 const char kTempInfix[] = ".tmp-";
@@ -258,12 +260,13 @@ bool FileUtils::createDirectory(const std::string& path) const {
 }
 
 std::string FileUtils::getWritablePath() const {
-  std::string path;
+  std::string path, folder;
   {
     std::lock_guard lock(mutex);
     path = writablePath;
+    folder = writableFolder;
   }
-  if (path.empty()) path = defaultWritablePath();
+  if (path.empty()) path = defaultWritablePath(folder);
   if (!isDirectory(path) && !createDirectory(path)) {
     std::printf("Cannot create the writable directory %s\n", path.c_str());
     std::fflush(stdout);
@@ -282,6 +285,11 @@ void FileUtils::setWritablePath(const std::string& dir) {
   if (!path.empty() && path.back() != '/') path += '/';
   std::lock_guard lock(mutex);
   writablePath = path;
+}
+
+void FileUtils::setWritableFolder(const std::string& name) {
+  std::lock_guard lock(mutex);
+  writableFolder = name;
 }
 
 }  // namespace engine

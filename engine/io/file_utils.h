@@ -20,9 +20,10 @@
 //   The target folder must exist (createDirectory makes it).
 //
 // Writable directory
-// - getWritablePath() ends with '/'. Default: $XDG_DATA_HOME/glebnik/ when XDG_DATA_HOME is an
-//   absolute path, else $HOME/.local/share/glebnik/. setWritablePath (the host's --writable)
-//   replaces it. The directory is created when getWritablePath() is called.
+// - getWritablePath() ends with '/'. Default: $XDG_DATA_HOME/FOLDER/ when XDG_DATA_HOME is an
+//   absolute path, else $HOME/.local/share/FOLDER/, where FOLDER is what setWritableFolder was
+//   given (the host passes the application's), or the executable's name. setWritablePath (the
+//   host's --writable) replaces it. The directory is created when getWritablePath() is called.
 #pragma once
 
 #include <cstdint>
@@ -65,6 +66,8 @@ class FileUtils {
   std::string getWritablePath() const;
   // "" goes back to the default.
   void setWritablePath(const std::string& dir);
+  // The default writable directory's folder name; "" goes back to the executable's name.
+  void setWritableFolder(const std::string& name);
 
   static bool isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
@@ -84,6 +87,7 @@ class FileUtils {
   std::shared_ptr<const std::vector<std::string>> searchPaths =
       std::make_shared<const std::vector<std::string>>();
   std::string writablePath;  // "" = default
+  std::string writableFolder;
 };
 
 }  // namespace engine

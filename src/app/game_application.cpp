@@ -5,12 +5,12 @@
 #include <ctime>
 #include <string>
 
+#include "app/game_options.h"
 #include "app/parameters.h"
 #include "app/screen_metrics.h"
 #include "app/texture_loader.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
-#include "engine/host/host.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/shader_cache.h"
@@ -49,7 +49,7 @@ bool isKnownLanguage(const std::string& code) {
 
 // --lang is written where Parameters reads the start language, before Parameters exists.
 void storeCommandLineLanguage() {
-  const std::string& code = engine::getHostOptions().lang;
+  const std::string& code = GameOptions::getInstance().lang;
   if (code.empty()) return;
   if (!isKnownLanguage(code)) {
     std::fprintf(stderr, "glebnik: unknown language \"%s\" for --lang, keeping the stored one\n",

@@ -12,9 +12,12 @@
 
 #include "app/app_test.h"
 #include "app/game_application.h"
+#include "app/game_host_config.h"
+#include "app/game_options.h"
 #include "audio/audio_constructor.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/offline_audio_backend.h"
+#include "engine/host/host_options.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/shader_cache.h"
@@ -271,6 +274,35 @@ TEST_F(GameApplicationTest, TheSurfaceHasRgba8Depth24Stencil8) {
   EXPECT_EQ(std::vector<int>({surface.red, surface.green, surface.blue, surface.alpha,
                               surface.depth, surface.stencil}),
             (std::vector<int>{8, 8, 8, 8, 24, 8}));
+}
+
+// The host reads the game's flags in its own pass: the game's name, window and folder, and
+// --lang / --camera-image into GameOptions, with the host's syntax and errors.
+TEST(GameHostConfig, NamesTheGameAndReadsItsFlags) {
+  GameOptions options;
+  const engine::HostConfig config = gameHostConfig(options);
+  EXPECT_EQ(config.programName, "glebnik");
+  EXPECT_EQ(config.title, "GLEBNIK");
+  EXPECT_EQ(config.width, 1480);
+  EXPECT_EQ(config.height, 720);
+  EXPECT_EQ(config.writableFolder, "glebnik");
+
+  engine::HostOptions host;
+  std::string error;
+  ASSERT_TRUE(engine::parseHostOptions({"--headless", "--lang", "RU", "--camera-image=c.jpg"},
+                                       config, host, &error))
+      << error;
+  EXPECT_EQ(options.lang, "RU");
+  EXPECT_EQ(options.cameraImage, "c.jpg");
+  EXPECT_TRUE(host.headless);
+  EXPECT_EQ(host.width, 1480);
+  EXPECT_NE(engine::hostUsage(config).find("[--lang CODE] [--camera-image FILE]"),
+            std::string::npos);
+
+  EXPECT_FALSE(engine::parseHostOptions({"--lang"}, config, host, &error));
+  EXPECT_EQ(error, "--lang needs a value");
+  EXPECT_FALSE(engine::parseHostOptions({"--fly"}, config, host, &error));
+  EXPECT_EQ(error, "unknown option '--fly'");
 }
 
 }  // namespace

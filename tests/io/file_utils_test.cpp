@@ -234,31 +234,38 @@ TEST_F(FileUtilsTest, RemoveFileAndCreateDirectory) {
 TEST_F(FileUtilsTest, WritableDirectoryDefaultsToXdgDataHome) {
   ScopedEnv xdg("XDG_DATA_HOME", dir.file("xdg"));
   files.setWritablePath("");
-  EXPECT_EQ(files.getWritablePath(), dir.file("xdg") + "/glebnik/");
-  EXPECT_TRUE(files.isDirectoryExist(dir.file("xdg/glebnik")));  // created on demand
+  files.setWritableFolder("game");
+  EXPECT_EQ(files.getWritablePath(), dir.file("xdg") + "/game/");
+  EXPECT_TRUE(files.isDirectoryExist(dir.file("xdg/game")));  // created on demand
+  // With no folder given, the executable's name.
+  files.setWritableFolder("");
+  EXPECT_EQ(files.getWritablePath(),
+            dir.file("xdg") + "/" + std::string(program_invocation_short_name) + "/");
 }
 
 TEST_F(FileUtilsTest, WritableDirectoryFallsBackToHome) {
   ScopedEnv home("HOME", dir.file("home"));
+  files.setWritableFolder("game");
   for (std::optional<std::string> xdgValue :
        {std::optional<std::string>(), std::optional<std::string>(""),
         std::optional<std::string>("relative/xdg")}) {
     SCOPED_TRACE(xdgValue.value_or("(unset)"));
     ScopedEnv xdg("XDG_DATA_HOME", xdgValue);
-    EXPECT_EQ(files.getWritablePath(), dir.file("home") + "/.local/share/glebnik/");
+    EXPECT_EQ(files.getWritablePath(), dir.file("home") + "/.local/share/game/");
   }
-  EXPECT_TRUE(files.isDirectoryExist(dir.file("home/.local/share/glebnik")));
+  EXPECT_TRUE(files.isDirectoryExist(dir.file("home/.local/share/game")));
 }
 
 TEST_F(FileUtilsTest, WritableDirectoryOverride) {
   ScopedEnv xdg("XDG_DATA_HOME", dir.file("xdg"));
+  files.setWritableFolder("game");
   files.setWritablePath(dir.file("chosen"));
   EXPECT_EQ(files.getWritablePath(), dir.file("chosen") + "/");
   EXPECT_TRUE(files.isDirectoryExist(dir.file("chosen")));
   files.setWritablePath(dir.file("slash") + "/");
   EXPECT_EQ(files.getWritablePath(), dir.file("slash") + "/");
   files.setWritablePath("");
-  EXPECT_EQ(files.getWritablePath(), dir.file("xdg") + "/glebnik/");
+  EXPECT_EQ(files.getWritablePath(), dir.file("xdg") + "/game/");
 }
 
 TEST_F(FileUtilsTest, RelativeWritableDirectoryIsTakenFromTheCurrentDirectory) {

@@ -21,6 +21,7 @@ class FileUtilsState {
   ~FileUtilsState() {
     engine::FileUtils::getInstance().setSearchPaths(searchPaths);
     engine::FileUtils::getInstance().setWritablePath("");
+    engine::FileUtils::getInstance().setWritableFolder("");
   }
 
  private:

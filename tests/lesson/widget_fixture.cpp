@@ -12,10 +12,7 @@
 namespace widget_test {
 
 std::string shaderSourceDir() {
-  // tests/lesson/ → the repository root → assets/shaders.
-  return (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets" /
-          "shaders")
-      .string();
+  return GLEBNIK_SHADER_SOURCE_DIR;
 }
 
 void writePng(const testing_support::TempDir& dir, const std::string& relative, int w, int h,

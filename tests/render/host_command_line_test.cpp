@@ -6,15 +6,54 @@
 
 namespace {
 
+using engine::HostConfig;
 using engine::HostOptions;
 using engine::InputScript;
 using engine::ScriptCommand;
 
-TEST(HostOptions, DefaultsAreTheDesktopWindowInRealTime) {
+// An application with its own size and three flags of its own: one with a value, one without,
+// one with a check.
+struct AppFlags {
+  std::string text;
+  bool on = false;
+  std::string checked;
+  HostConfig config() {
+    HostConfig c;
+    c.programName = "app";
+    c.width = 1000;
+    c.height = 500;
+    c.flags = {{"--text", "T",
+                [this](const std::string& v, std::string*) {
+                  text = v;
+                  return true;
+                }},
+               {"--on", "",
+                [this](const std::string&, std::string*) {
+                  on = true;
+                  return true;
+                }},
+               {"--even", "N", [this](const std::string& v, std::string* error) {
+                  if (v.size() % 2 != 0) {
+                    *error = "--even wants an even length";
+                    return false;
+                  }
+                  checked = v;
+                  return true;
+                }}};
+    return c;
+  }
+};
+
+bool parse(const std::vector<std::string>& args, HostOptions& o, std::string* error = nullptr) {
+  return engine::parseHostOptions(args, HostConfig{}, o, error);
+}
+
+TEST(HostOptions, DefaultsAreTheConfigsWindowInRealTime) {
   HostOptions o;
-  ASSERT_TRUE(engine::parseHostOptions({}, o, nullptr));
-  EXPECT_EQ(o.width, 1480);
-  EXPECT_EQ(o.height, 720);
+  AppFlags app;
+  ASSERT_TRUE(engine::parseHostOptions({}, app.config(), o, nullptr));
+  EXPECT_EQ(o.width, 1000);
+  EXPECT_EQ(o.height, 500);
   EXPECT_FALSE(o.headless);
   EXPECT_FALSE(o.fixedStep);
   EXPECT_FALSE(o.seconds);
@@ -24,32 +63,28 @@ TEST(HostOptions, DefaultsAreTheDesktopWindowInRealTime) {
 TEST(HostOptions, ReadsEveryOption) {
   HostOptions o;
   std::string error;
-  ASSERT_TRUE(engine::parseHostOptions({"--size",
-                                        "800x600",
-                                        "--headless",
-                                        "--fixed-step",
-                                        "--frames",
-                                        "12",
-                                        "--script",
-                                        "s.txt",
-                                        "--screenshot-dir",
-                                        "shots",
-                                        "--trace",
-                                        "t.jsonl",
-                                        "--audio-out",
-                                        "mix.wav",
-                                        "--assets",
-                                        "a",
-                                        "--writable=w",
-                                        "--lang",
-                                        "RU",
-                                        "--device-lang",
-                                        "pt",
-                                        "--camera-image",
-                                        "c.jpg",
-                                        "--frame-stats",
-                                        "f.csv"},
-                                       o, &error))
+  ASSERT_TRUE(parse({"--size",
+                     "800x600",
+                     "--headless",
+                     "--fixed-step",
+                     "--frames",
+                     "12",
+                     "--script",
+                     "s.txt",
+                     "--screenshot-dir",
+                     "shots",
+                     "--trace",
+                     "t.jsonl",
+                     "--audio-out",
+                     "mix.wav",
+                     "--assets",
+                     "a",
+                     "--writable=w",
+                     "--device-lang",
+                     "pt",
+                     "--frame-stats",
+                     "f.csv"},
+                    o, &error))
       << error;
   EXPECT_EQ(o.width, 800);
   EXPECT_EQ(o.height, 600);
@@ -62,10 +97,59 @@ TEST(HostOptions, ReadsEveryOption) {
   EXPECT_EQ(o.audioOut, "mix.wav");
   EXPECT_EQ(o.assets, "a");
   EXPECT_EQ(o.writable, "w");
-  EXPECT_EQ(o.lang, "RU");
   EXPECT_EQ(o.deviceLang, "pt");
-  EXPECT_EQ(o.cameraImage, "c.jpg");
   EXPECT_EQ(o.frameStats, "f.csv");
+}
+
+TEST(HostOptions, HandsTheApplicationItsOwnFlagsAmongTheHosts) {
+  AppFlags app;
+  HostOptions o;
+  std::string error;
+  ASSERT_TRUE(engine::parseHostOptions(
+      {"--text", "hello", "--headless", "--on", "--even=ab", "--size", "10x20"}, app.config(), o,
+      &error))
+      << error;
+  EXPECT_EQ(app.text, "hello");
+  EXPECT_TRUE(app.on);
+  EXPECT_EQ(app.checked, "ab");
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.width, 10);
+  EXPECT_EQ(o.height, 20);
+}
+
+TEST(HostOptions, RejectsTheApplicationsFlagsWithTheSameRules) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"--text"}, "--text needs a value"},
+      {{"--text="}, "--text needs a value"},
+      {{"--on=yes"}, "--on takes no value"},
+      {{"--even", "abc"}, "--even wants an even length"},
+      // Another application's flag is as unknown as any other.
+      {{"--lang", "RU"}, "unknown option '--lang'"},
+  };
+  for (const Case& c : cases) {
+    AppFlags app;
+    HostOptions o;
+    std::string error;
+    EXPECT_FALSE(engine::parseHostOptions(c.args, app.config(), o, &error)) << c.args[0];
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(HostOptions, UsageListsTheApplicationsFlagsAfterTheHostsWithinTheLine) {
+  AppFlags app;
+  const std::string usage = engine::hostUsage(app.config());
+  EXPECT_EQ(usage.rfind("usage: app [--size WxH] [--headless]", 0), 0u) << usage;
+  EXPECT_LT(usage.find("[--frame-stats FILE]"), usage.find("[--text T] [--on] [--even N]"))
+      << usage;
+  size_t start = 0;
+  for (size_t end = usage.find('\n'); end != std::string::npos;
+       start = end + 1, end = usage.find('\n', start))
+    EXPECT_LE(end - start, 96u) << usage;
+  EXPECT_EQ(start, usage.size()) << "ends with a newline";
 }
 
 struct BadLine {
@@ -78,7 +162,7 @@ class HostOptionsRejects : public ::testing::TestWithParam<BadLine> {};
 TEST_P(HostOptionsRejects, WithAReasonNamingTheProblem) {
   HostOptions o;
   std::string error;
-  EXPECT_FALSE(engine::parseHostOptions(GetParam().args, o, &error));
+  EXPECT_FALSE(parse(GetParam().args, o, &error));
   EXPECT_NE(error.find(GetParam().mentions), std::string::npos) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos);
 }

@@ -126,5 +126,9 @@ class DemoApp : public engine::Application {
 
 int main(int argc, char** argv) {
   DemoApp app;
-  return engine::runHost(argc, argv, app);
+  engine::HostConfig config;
+  config.programName = "render-demo";
+  config.title = "render-demo";
+  config.writableFolder = "render-demo";
+  return engine::runHost(argc, argv, app, config);
 }

@@ -1,0 +1,14 @@
+#include "app/game_host_config.h"
+
+#include "app/game_options.h"
+
+engine::HostConfig gameHostConfig(GameOptions& options) {
+  engine::HostConfig config;
+  config.programName = "glebnik";
+  config.title = "GLEBNIK";
+  config.width = 1480;
+  config.height = 720;
+  config.writableFolder = "glebnik";
+  config.flags = GameOptions::hostFlags(options);
+  return config;
+}
