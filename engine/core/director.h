@@ -43,9 +43,11 @@ class Director {
   void popToSceneStackLevel(int level);
   Scene* getRunningScene() const { return runningScene.get(); }
   size_t getSceneStackSize() const { return sceneStack.size(); }
-  // End the application: the host leaves its loop after the current frame.
-  void end();
+  // End the application: the host leaves its loop after the current frame and exits with
+  // `status` (an application that finds its own command line wrong at launch passes 2).
+  void end(int status = 0);
   bool isEnding() const { return ending; }
+  int getExitStatus() const { return exitStatus; }
 
   // ---- view ----
   // Set by the host. The game uses no design resolution, so points are pixels.
@@ -124,6 +126,7 @@ class Director {
   bool animating = true;
   bool paused = false;
   bool ending = false;
+  int exitStatus = 0;
   bool displayStats = false;
   // The first scene is made outside any frame, at the time of the frame that shows it, so
   // that frame gives its timers and actions no time.

@@ -125,7 +125,10 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   using SteadyClock = std::chrono::steady_clock;
   auto nextFrame = SteadyClock::now();
   while (true) {
-    if (director->isEnding()) break;
+    if (director->isEnding()) {
+      exitCode = director->getExitStatus();
+      break;
+    }
     if (options.frames && frame >= static_cast<unsigned long>(*options.frames)) break;
     if (options.seconds && clock + 1e-9 >= *options.seconds) break;
     if (window && !window->pollEvents(app)) break;

@@ -42,12 +42,18 @@ const HostFlag* findFlag(const HostConfig& config, const std::string& name) {
 }  // namespace
 
 std::string hostUsage(const HostConfig& config) {
-  std::vector<std::string> words = {"[--size WxH]",         "[--headless]",
-                                    "[--fixed-step]",       "[--seconds S | --frames N]",
-                                    "[--script FILE]",      "[--screenshot-dir DIR]",
-                                    "[--trace FILE]",       "[--audio-out FILE.wav]",
-                                    "[--assets DIR]",       "[--writable DIR]",
-                                    "[--device-lang CODE]", "[--frame-stats FILE]",
+  std::vector<std::string> words = {"[--size WxH]",
+                                    "[--headless]",
+                                    "[--fixed-step]",
+                                    "[--seconds S | --frames N]",
+                                    "[--script FILE]",
+                                    "[--screenshot-dir DIR]",
+                                    "[--trace FILE]",
+                                    "[--audio-out FILE.wav]",
+                                    "[--assets DIR]",
+                                    "[--writable DIR]",
+                                    "[--device-lang CODE]",
+                                    "[--frame-stats FILE]",
                                     "[--dpi N]"};
   for (const HostFlag& flag : config.flags)
     words.push_back("[" + flag.name + (flag.valueName.empty() ? "" : " " + flag.valueName) + "]");

@@ -9,10 +9,10 @@
 
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/host/remote_keys.h"
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_custom.h"
-#include "engine/host/remote_keys.h"
 #include "engine/input/key_input.h"
 #include "engine/nodes/text_field_input.h"
 

@@ -1,7 +1,8 @@
-// The stand-in for the final scene (see final_scene_placeholder.h); the real scene replaces both files.
+// The stand-in for the final scene (see final_scene_placeholder.h); the real scene replaces both
+// files.
+#include "finale/final_scene_placeholder.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
-#include "finale/final_scene_placeholder.h"
 #include "modelling/clay.h"
 
 engine::Scene* FinalScene::createScene(Clay* clay) {

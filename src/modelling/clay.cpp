@@ -68,8 +68,8 @@ void Clay::layerDidLoad() {
 
 void Clay::setupCamera() {
   const Parameters& p = *Parameters::getInstance();
-  const engine::Size window = p.winSize.width > 0 ? p.winSize
-                                                  : engine::Director::getInstance()->getWinSize();
+  const engine::Size window =
+      p.winSize.width > 0 ? p.winSize : engine::Director::getInstance()->getWinSize();
   const auto cx = static_cast<float>(p.visibleWidth / 2);
   const auto cy = static_cast<float>(p.visibleHeight / 2);
   camera = engine::Camera::createOrthographic(window.width, window.height, 0, 1000);
@@ -184,8 +184,8 @@ engine::FiniteTimeAction* Clay::titleFor(const std::string& partType) {
   }
   partTitleKey = partType;
   if (partTitle) partTitle->removeFromParent();
-  partTitle = Title::createWithTextAndColor(LocalizableString::get(partType), character().color,
-                                            "Part");
+  partTitle =
+      Title::createWithTextAndColor(LocalizableString::get(partType), character().color, "Part");
   if (!partTitle) return nullptr;
   partTitle->setPosition(partTitle->getHomePosition() + engine::Vec2(0, 100));
   partTitle->setRotation(-30);

@@ -2,6 +2,7 @@
 // began on; anything else opens the 360 mode), hold-to-fast-forward, the remote control and
 // the back key.
 #include "audio/audio_constructor.h"
+#include "engine/core/director.h"
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_custom.h"
@@ -9,7 +10,6 @@
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/input/remote_control.h"
 #include "engine/input/touch.h"
-#include "engine/core/director.h"
 #include "modelling/clay.h"
 
 namespace {
@@ -36,8 +36,8 @@ void Clay::addListeners() {
 
   auto* remote = engine::EventListenerCustom::create(
       engine::RemoteControl::EVENT_NAME, [this](engine::EventCustom* event) {
-        if (const auto* payload = static_cast<const engine::RemoteControlEvent*>(
-                event->getUserData()))
+        if (const auto* payload =
+                static_cast<const engine::RemoteControlEvent*>(event->getUserData()))
           onRemoteControl(*payload);
       });
   dispatcher.addEventListenerWithSceneGraphPriority(remote, this);

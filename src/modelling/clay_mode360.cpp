@@ -84,12 +84,11 @@ engine::FiniteTimeAction* Clay::layoutChanges(bool into360) {
   const engine::Size arrow = nextButton->getContentSize();
   const ButtonPlaces places =
       buttonPlaces(p.visibleWidth, p.visibleHeight, g, homeButton->getContentSize());
-  const engine::Vec2 next = into360 ? engine::Vec2(W + arrow.width * g, arrow.height * g * 0.5f)
-                                    : places.next;
+  const engine::Vec2 next =
+      into360 ? engine::Vec2(W + arrow.width * g, arrow.height * g * 0.5f) : places.next;
   const engine::Size prevSize = prevButton->getContentSize();
-  const engine::Vec2 prev = into360
-                                ? engine::Vec2(-prevSize.width * g, prevSize.height * g * 0.5f)
-                                : places.prev;
+  const engine::Vec2 prev =
+      into360 ? engine::Vec2(-prevSize.width * g, prevSize.height * g * 0.5f) : places.prev;
   return engine::Spawn::create(
       engine::TargetedAction::create(
           whitePanel, engine::ScaleTo::create(0.1f, into360 ? W : F, whitePanel->getScaleY())),
