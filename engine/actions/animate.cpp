@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "engine/core/log.h"
 #include "engine/nodes/sprite.h"
 
 namespace engine {
 
 Animate* Animate::create(Animation* animation) {
   if (!animation) {
-    std::fprintf(stderr, "Animate: no animation to play\n");
+    Log::diagnostic("Animate", "no animation to play");
     return nullptr;
   }
   auto* animate = new Animate();

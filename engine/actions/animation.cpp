@@ -1,7 +1,8 @@
 #include "engine/actions/animation.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -31,7 +32,7 @@ Animation* Animation::clone() const {
 
 void Animation::addSpriteFrame(SpriteFrame* frame, float delayUnits) {
   if (!frame) {
-    std::fprintf(stderr, "Animation: a null sprite frame was left out\n");
+    Log::diagnostic("Animation", "a null sprite frame was left out");
     return;
   }
   // A negative delay would put frames before their predecessors.

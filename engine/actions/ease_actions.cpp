@@ -1,14 +1,13 @@
 #include "engine/actions/ease_actions.h"
 
-#include <cstdio>
-
 #include "engine/actions/easing.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
 bool ActionEase::initWithAction(ActionInterval* action, const char* name) {
   if (!action) {
-    std::fprintf(stderr, "%s: no action to ease\n", name);
+    Log::diagnostic(name, "no action to ease");
     return false;
   }
   inner = action;

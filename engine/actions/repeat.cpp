@@ -1,14 +1,15 @@
 #include "engine/actions/repeat.h"
 
 #include <cmath>
-#include <cstdio>
 #include <limits>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
   if (!action) {
-    std::fprintf(stderr, "Repeat: no action to repeat\n");
+    Log::diagnostic("Repeat", "no action to repeat");
     return nullptr;
   }
   auto* repeat = new Repeat();
@@ -62,7 +63,7 @@ void Repeat::update(float t) {
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
   if (!action) {
-    std::fprintf(stderr, "RepeatForever: no action to repeat\n");
+    Log::diagnostic("RepeatForever", "no action to repeat");
     return nullptr;
   }
   auto* repeat = new RepeatForever();

@@ -1,7 +1,8 @@
 #include "engine/actions/sequence.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -10,7 +11,7 @@ Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& parts) {
   double time = 0;
   for (FiniteTimeAction* part : parts) {
     if (!part) {
-      std::fprintf(stderr, "Sequence: a null action was left out\n");
+      Log::diagnostic("Sequence", "a null action was left out");
       continue;
     }
     sequence->actions.emplace_back(part);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -11,7 +12,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
   double longest = 0;
   for (FiniteTimeAction* action : actions) {
     if (!action) {
-      std::fprintf(stderr, "Spawn: a null action was left out\n");
+      Log::diagnostic("Spawn", "a null action was left out");
       continue;
     }
     spawn->parts.push_back({action, false});

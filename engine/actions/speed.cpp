@@ -1,13 +1,14 @@
 #include "engine/actions/speed.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
 Speed* Speed::create(ActionInterval* action, float speed) {
   if (!action) {
-    std::fprintf(stderr, "Speed: no action to run\n");
+    Log::diagnostic("Speed", "no action to run");
     return nullptr;
   }
   auto* wrapper = new Speed();

@@ -1,12 +1,12 @@
 #include "engine/actions/targeted_action.h"
 
-#include <cstdio>
+#include "engine/core/log.h"
 
 namespace engine {
 
 TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
   if (!target || !action) {
-    std::fprintf(stderr, "TargetedAction: %s\n", target ? "no action to run" : "no target node");
+    Log::diagnostic("TargetedAction", target ? "no action to run" : "no target node");
     return nullptr;
   }
   auto* targeted = new TargetedAction();

@@ -18,8 +18,8 @@ class AudioBackend {
 
   virtual ~AudioBackend() = default;
 
-  // Opens the device; false with the reason in `error`.
-  virtual bool start(FinishHandler onFinish, std::string& error) = 0;
+  // Opens the device; false with the reason in *error.
+  virtual bool start(FinishHandler onFinish, std::string* error) = 0;
   // Stops every sound without finish reports and closes the device.
   virtual void shutdown() = 0;
   // The director whose frames drive this backend; nullptr once it has been destroyed.
@@ -28,7 +28,7 @@ class AudioBackend {
   virtual void update() {}
 
   virtual bool play(int id, const std::string& fullPath, bool loop, float volume,
-                    std::string& error) = 0;
+                    std::string* error) = 0;
   // A stopped sound is never reported as finished.
   virtual void stop(int id) = 0;
   virtual void pauseAll() = 0;
@@ -38,7 +38,7 @@ class AudioBackend {
 
   // Seconds of decoded sound; negative when the file cannot be decoded.
   virtual double getDuration(const std::string& fullPath) = 0;
-  virtual bool preload(const std::string& fullPath, std::string& error) = 0;
+  virtual bool preload(const std::string& fullPath, std::string* error) = 0;
   virtual void uncache(const std::string& fullPath) = 0;
   virtual void uncacheAll() = 0;
 

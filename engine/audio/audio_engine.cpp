@@ -1,12 +1,12 @@
 #include "engine/audio/audio_engine.h"
 
-#include <cstdio>
 #include <map>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/director_link.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/services/trace.h"
 
@@ -92,8 +92,8 @@ bool AudioEngine::useBackend(std::unique_ptr<AudioBackend> backend) {
   end();
   if (!backend) return false;
   std::string error;
-  if (!backend->start(onFinished, error)) {
-    std::printf("audio: cannot start the audio backend: %s\n", error.c_str());
+  if (!backend->start(onFinished, &error)) {
+    Log::diagnosticf("audio", "cannot start the audio backend: %s", error.c_str());
     return false;
   }
   EngineState& engine = state();
@@ -130,10 +130,10 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
     error = "file not found";
   } else {
     ensureLinked();
-    played = engine.backend->play(engine.nextId, sound.fullPath, loop, volume, error);
+    played = engine.backend->play(engine.nextId, sound.fullPath, loop, volume, &error);
   }
   if (!played) {
-    std::printf("audio: cannot play '%s': %s\n", path.c_str(), error.c_str());
+    Log::diagnosticf("audio", "cannot play '%s': %s", path.c_str(), error.c_str());
     trace("play", INVALID_AUDIO_ID, sound);
     return INVALID_AUDIO_ID;
   }
@@ -235,8 +235,8 @@ bool AudioEngine::preload(const std::string& path) {
   EngineState& engine = state();
   const std::string fullPath = resolve(path);
   std::string error = fullPath.empty() ? "file not found" : "no audio backend is running";
-  if (engine.backend && !fullPath.empty() && engine.backend->preload(fullPath, error)) return true;
-  std::printf("audio: cannot preload '%s': %s\n", path.c_str(), error.c_str());
+  if (engine.backend && !fullPath.empty() && engine.backend->preload(fullPath, &error)) return true;
+  Log::diagnosticf("audio", "cannot preload '%s': %s", path.c_str(), error.c_str());
   return false;
 }
 

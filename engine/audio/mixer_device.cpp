@@ -3,10 +3,10 @@
 #include <SDL.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <optional>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 
 namespace engine::audio_detail {
@@ -38,15 +38,15 @@ class ScopedEnv {
   std::optional<std::string> previous;
 };
 
-bool openWithCurrentDriver(bool exactFormat, std::string& error) {
+bool openWithCurrentDriver(bool exactFormat, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    error = SDL_GetError();
+    if (error) *error = SDL_GetError();
     return false;
   }
   const int allowed = exactFormat ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
   if (Mix_OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, CHANNELS, BUFFER_FRAMES, nullptr, allowed) !=
       0) {
-    error = Mix_GetError();
+    if (error) *error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
@@ -55,15 +55,16 @@ bool openWithCurrentDriver(bool exactFormat, std::string& error) {
 
 }  // namespace
 
-bool openMixer(DriverChoice driver, bool exactFormat, std::string& error) {
+bool openMixer(DriverChoice driver, bool exactFormat, std::string* error) {
   // MP3 comes from a plug-in decoder that must be loaded before the first file.
   Mix_Init(MIX_INIT_MP3);
   if (driver == DriverChoice::Dummy) {
     ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
     return openWithCurrentDriver(exactFormat, error);
   }
-  if (openWithCurrentDriver(exactFormat, error)) return true;
-  std::printf("audio: no sound device (%s), playing on SDL's dummy driver\n", error.c_str());
+  std::string reason;
+  if (openWithCurrentDriver(exactFormat, &reason)) return true;
+  Log::diagnostic("audio", "no sound device (" + reason + "), playing on SDL's dummy driver");
   ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
   return openWithCurrentDriver(exactFormat, error);
 }
@@ -82,19 +83,19 @@ MixerFormat mixerFormat() {
   return format;
 }
 
-Mix_Chunk* decodeFile(const std::string& fullPath, std::string& error) {
+Mix_Chunk* decodeFile(const std::string& fullPath, std::string* error) {
   std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(fullPath);
   if (bytes.empty()) {
-    error = "cannot read the file or it is empty";
+    if (error) *error = "cannot read the file or it is empty";
     return nullptr;
   }
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!stream) {
-    error = SDL_GetError();
+    if (error) *error = SDL_GetError();
     return nullptr;
   }
   Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 1);
-  if (!chunk) error = Mix_GetError();
+  if (!chunk && error) *error = Mix_GetError();
   return chunk;
 }
 

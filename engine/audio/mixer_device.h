@@ -25,12 +25,12 @@ enum class DriverChoice {
 
 // Opens the audio subsystem and the mixer. `exactFormat` asks for 16-bit stereo at 44100 Hz
 // with no changes allowed, so decoded chunks are in that format.
-bool openMixer(DriverChoice driver, bool exactFormat, std::string& error);
+bool openMixer(DriverChoice driver, bool exactFormat, std::string* error);
 void closeMixer();
 MixerFormat mixerFormat();
 
 // Reads the whole file (through the file utilities) and decodes it into the mixer's format.
-Mix_Chunk* decodeFile(const std::string& fullPath, std::string& error);
+Mix_Chunk* decodeFile(const std::string& fullPath, std::string* error);
 double chunkSeconds(const Mix_Chunk* chunk, const MixerFormat& format);
 
 }  // namespace engine::audio_detail

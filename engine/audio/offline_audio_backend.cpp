@@ -1,7 +1,6 @@
 #include "engine/audio/offline_audio_backend.h"
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "engine/audio/mixer_device.h"
 #include "engine/audio/offline_mix.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -58,7 +58,7 @@ struct OfflineAudioBackend::State {
     return lastNow;
   }
 
-  std::shared_ptr<const DecodedSound> decoded(const std::string& fullPath, std::string& error) {
+  std::shared_ptr<const DecodedSound> decoded(const std::string& fullPath, std::string* error) {
     auto cached = cache.find(fullPath);
     if (cached != cache.end()) return cached->second;
     Mix_Chunk* chunk = audio_detail::decodeFile(fullPath, error);
@@ -89,7 +89,7 @@ OfflineAudioBackend::~OfflineAudioBackend() {
   shutdown();
 }
 
-bool OfflineAudioBackend::start(FinishHandler onFinish, std::string& error) {
+bool OfflineAudioBackend::start(FinishHandler onFinish, std::string* error) {
   if (state->open) return true;
   // Decoding needs an open mixer; the dummy driver opens one without a sound card and the
   // exact format makes decoded samples the mix's own.
@@ -98,7 +98,7 @@ bool OfflineAudioBackend::start(FinishHandler onFinish, std::string& error) {
   if (format.frequency != audio_detail::MIX_SAMPLE_RATE ||
       format.channels != audio_detail::MIX_CHANNEL_COUNT || format.bytesPerFrame != 4) {
     audio_detail::closeMixer();
-    error = "the mixer did not open as 16-bit stereo at 44100 Hz";
+    if (error) *error = "the mixer did not open as 16-bit stereo at 44100 Hz";
     return false;
   }
   state->open = true;
@@ -142,7 +142,7 @@ void OfflineAudioBackend::update() {
 }
 
 bool OfflineAudioBackend::play(int id, const std::string& fullPath, bool loop, float volume,
-                               std::string& error) {
+                               std::string* error) {
   std::shared_ptr<const DecodedSound> sound = state->decoded(fullPath, error);
   if (!sound) return false;
   const double now = state->now();
@@ -212,12 +212,11 @@ void OfflineAudioBackend::setLoop(int id, bool loop) {
 }
 
 double OfflineAudioBackend::getDuration(const std::string& fullPath) {
-  std::string error;
-  auto sound = state->decoded(fullPath, error);
+  auto sound = state->decoded(fullPath, nullptr);
   return sound ? sound->seconds() : -1.0;
 }
 
-bool OfflineAudioBackend::preload(const std::string& fullPath, std::string& error) {
+bool OfflineAudioBackend::preload(const std::string& fullPath, std::string* error) {
   return state->decoded(fullPath, error) != nullptr;
 }
 
@@ -251,8 +250,8 @@ bool OfflineAudioBackend::writeMix() {
   for (const VoiceTrack& track : sounding)
     tracks.push_back(&track);
   std::string error;
-  if (!audio_detail::renderMix(tracks, audio_detail::framesAt(now), mixPath, error)) {
-    std::printf("audio: cannot write the mix %s: %s\n", mixPath.c_str(), error.c_str());
+  if (!audio_detail::renderMix(tracks, audio_detail::framesAt(now), mixPath, &error)) {
+    Log::diagnosticf("audio", "cannot write the mix %s: %s", mixPath.c_str(), error.c_str());
     return false;
   }
   return true;

@@ -64,7 +64,7 @@ uint64_t framesAt(double seconds) {
 }
 
 bool renderMix(const std::vector<const VoiceTrack*>& tracks, uint64_t totalFrames,
-               const std::string& path, std::string& error) {
+               const std::string& path, std::string* error) {
   const std::vector<Placement> placements = placementsOf(tracks);
   WavMixWriter writer;
   if (!writer.open(path, MIX_SAMPLE_RATE, MIX_CHANNEL_COUNT, totalFrames, error)) return false;

@@ -41,6 +41,6 @@ uint64_t framesAt(double seconds);
 
 // Writes `totalFrames` frames of the mix to `path`, atomically.
 bool renderMix(const std::vector<const VoiceTrack*>& tracks, uint64_t totalFrames,
-               const std::string& path, std::string& error);
+               const std::string& path, std::string* error);
 
 }  // namespace engine::audio_detail

@@ -41,8 +41,8 @@ struct RealtimeAudioBackend::Core {
   MixerFormat format;
   bool open = false;
 
-  Mix_Chunk* chunkFor(const std::string& fullPath, std::string& error);
-  bool startOnChannel(int id, Playing& sound, std::string& error);
+  Mix_Chunk* chunkFor(const std::string& fullPath, std::string* error);
+  bool startOnChannel(int id, Playing& sound, std::string* error);
   void channelEnded(int channel);
   void reportFinish(int id);
   void post(int id);
@@ -58,7 +58,7 @@ void onChannelFinished(int channel) {
 }
 }  // namespace
 
-Mix_Chunk* RealtimeAudioBackend::Core::chunkFor(const std::string& fullPath, std::string& error) {
+Mix_Chunk* RealtimeAudioBackend::Core::chunkFor(const std::string& fullPath, std::string* error) {
   auto cached = cache.find(fullPath);
   if (cached != cache.end()) return cached->second;
   Mix_Chunk* chunk = audio_detail::decodeFile(fullPath, error);
@@ -66,7 +66,7 @@ Mix_Chunk* RealtimeAudioBackend::Core::chunkFor(const std::string& fullPath, std
   return chunk;
 }
 
-bool RealtimeAudioBackend::Core::startOnChannel(int id, Playing& sound, std::string& error) {
+bool RealtimeAudioBackend::Core::startOnChannel(int id, Playing& sound, std::string* error) {
   int channel = FREE_CHANNEL;
   {
     std::lock_guard lock(mutex);
@@ -95,7 +95,7 @@ bool RealtimeAudioBackend::Core::startOnChannel(int id, Playing& sound, std::str
   }
   Mix_Volume(channel, static_cast<int>(std::clamp(sound.volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
   if (Mix_PlayChannel(channel, sound.chunk, sound.loop ? -1 : 0) < 0) {
-    error = Mix_GetError();
+    if (error) *error = Mix_GetError();
     std::lock_guard lock(mutex);
     channelIds[static_cast<size_t>(channel)] = FREE_CHANNEL;
     return false;
@@ -126,8 +126,7 @@ void RealtimeAudioBackend::Core::reportFinish(int id) {
   if (found == playing.end()) return;  // stopped before the report arrived
   if (found->second.loop) {
     // Looping was switched on after the start: play it again instead of finishing.
-    std::string error;
-    if (startOnChannel(id, found->second, error)) return;
+    if (startOnChannel(id, found->second, nullptr)) return;
   }
   playing.erase(found);
   if (onFinish) onFinish(id);
@@ -147,7 +146,7 @@ RealtimeAudioBackend::~RealtimeAudioBackend() {
   shutdown();
 }
 
-bool RealtimeAudioBackend::start(FinishHandler onFinish, std::string& error) {
+bool RealtimeAudioBackend::start(FinishHandler onFinish, std::string* error) {
   if (core->open) return true;
   if (!audio_detail::openMixer(audio_detail::DriverChoice::SystemOrDummy, false, error))
     return false;
@@ -183,7 +182,7 @@ void RealtimeAudioBackend::attachDirector(Director* director) {
 }
 
 bool RealtimeAudioBackend::play(int id, const std::string& fullPath, bool loop, float volume,
-                                std::string& error) {
+                                std::string* error) {
   Mix_Chunk* chunk = core->chunkFor(fullPath, error);
   if (!chunk) return false;
   Core::Playing sound{0, chunk, loop, volume};
@@ -228,11 +227,10 @@ void RealtimeAudioBackend::setLoop(int id, bool loop) {
 }
 
 double RealtimeAudioBackend::getDuration(const std::string& fullPath) {
-  std::string error;
-  return audio_detail::chunkSeconds(core->chunkFor(fullPath, error), core->format);
+  return audio_detail::chunkSeconds(core->chunkFor(fullPath, nullptr), core->format);
 }
 
-bool RealtimeAudioBackend::preload(const std::string& fullPath, std::string& error) {
+bool RealtimeAudioBackend::preload(const std::string& fullPath, std::string* error) {
   return core->chunkFor(fullPath, error) != nullptr;
 }
 

@@ -17,12 +17,12 @@ class RealtimeAudioBackend : public AudioBackend {
   RealtimeAudioBackend();
   ~RealtimeAudioBackend() override;
 
-  bool start(FinishHandler onFinish, std::string& error) override;
+  bool start(FinishHandler onFinish, std::string* error) override;
   void shutdown() override;
   void attachDirector(Director* director) override;
 
   bool play(int id, const std::string& fullPath, bool loop, float volume,
-            std::string& error) override;
+            std::string* error) override;
   void stop(int id) override;
   void pauseAll() override;
   void resumeAll() override;
@@ -30,7 +30,7 @@ class RealtimeAudioBackend : public AudioBackend {
   void setLoop(int id, bool loop) override;
 
   double getDuration(const std::string& fullPath) override;
-  bool preload(const std::string& fullPath, std::string& error) override;
+  bool preload(const std::string& fullPath, std::string* error) override;
   void uncache(const std::string& fullPath) override;
   void uncacheAll() override;
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/formats/atomic_file.h"
+
 namespace engine {
 
 namespace {
@@ -35,25 +37,24 @@ WavMixWriter::~WavMixWriter() {
 }
 
 bool WavMixWriter::open(const std::string& path, int sampleRate, int channels, uint64_t frames,
-                        std::string& error) {
+                        std::string* error) {
   abandon();
   const uint64_t dataBytes = frames * static_cast<uint64_t>(channels) * 2;
   // RIFF sizes are 32-bit: about 6.7 hours of stereo at 44100 Hz.
   if (dataBytes > 0xFFFFFFFFull - 36) {
-    error = "the mix is too long for a WAV file";
+    if (error) *error = "the mix is too long for a WAV file";
     return false;
   }
-  const std::string folder = folderOf(path);
-  const std::string name = path.substr(path.find_last_of('/') + 1);
-  std::string pattern = folder + "/." + name + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(pattern.data());
+  std::string pattern;
+  std::string reason;
+  const int fd = atomic_file::createTemporary(path, &pattern, &reason);
   if (fd < 0) {
-    error = "cannot create a file in " + folder + ": " + systemError();
+    if (error) *error = "cannot create a file in " + folderOf(path) + ": " + reason;
     return false;
   }
   file = ::fdopen(fd, "wb");
   if (!file) {
-    error = systemError();
+    if (error) *error = systemError();
     ::close(fd);
     ::unlink(pattern.c_str());
     return false;
@@ -75,16 +76,16 @@ bool WavMixWriter::open(const std::string& path, int sampleRate, int channels, u
   header.insert(header.end(), {'d', 'a', 't', 'a'});
   putLE(header, static_cast<uint32_t>(dataBytes), 4);
   if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) {
-    error = systemError();
+    if (error) *error = systemError();
     abandon();
     return false;
   }
   return true;
 }
 
-bool WavMixWriter::write(const int16_t* samples, size_t count, std::string& error) {
+bool WavMixWriter::write(const int16_t* samples, size_t count, std::string* error) {
   if (!file) {
-    error = "the file is not open";
+    if (error) *error = "the file is not open";
     return false;
   }
   if constexpr (std::endian::native == std::endian::little) {
@@ -96,33 +97,28 @@ bool WavMixWriter::write(const int16_t* samples, size_t count, std::string& erro
       putLE(bytes, static_cast<uint16_t>(samples[i]), 2);
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size()) return true;
   }
-  error = systemError();
+  if (error) *error = systemError();
   abandon();
   return false;
 }
 
-bool WavMixWriter::commit(std::string& error) {
+bool WavMixWriter::commit(std::string* error) {
   if (!file) {
-    error = "the file is not open";
+    if (error) *error = "the file is not open";
     return false;
   }
-  const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+  const bool flushed = std::fflush(file) == 0;
   const bool closed = std::fclose(file) == 0;
   file = nullptr;
-  if (!flushed || !closed || ::rename(temporary.c_str(), target.c_str()) != 0) {
-    error = systemError();
+  if (!flushed || !closed) {
+    if (error) *error = systemError();
     ::unlink(temporary.c_str());
     temporary.clear();
     return false;
   }
+  const std::string written = temporary;
   temporary.clear();
-  // The rename itself survives a crash only once the folder is synced.
-  const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
-  if (folder >= 0) {
-    ::fsync(folder);
-    ::close(folder);
-  }
-  return true;
+  return atomic_file::commit(written, target, error);
 }
 
 void WavMixWriter::abandon() {

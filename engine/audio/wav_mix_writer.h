@@ -18,10 +18,10 @@ class WavMixWriter {
 
   // Creates the temporary file and writes the header for exactly `frames` frames.
   bool open(const std::string& path, int sampleRate, int channels, uint64_t frames,
-            std::string& error);
+            std::string* error);
   // Interleaved samples; the total must add up to the frames given to open().
-  bool write(const int16_t* samples, size_t count, std::string& error);
-  bool commit(std::string& error);
+  bool write(const int16_t* samples, size_t count, std::string* error);
+  bool commit(std::string* error);
   void abandon();
 
  private:

@@ -1,7 +1,6 @@
 #include "engine/host/host.h"
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +10,7 @@
 #include "engine/audio/offline_audio_backend.h"
 #include "engine/audio/realtime_audio_backend.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/host/desktop_window.h"
 #include "engine/host/frame_stats.h"
 #include "engine/host/script_player.h"
@@ -24,7 +24,7 @@ namespace engine {
 
 namespace {
 int usageError(const HostConfig& config, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s (see --help)\n", config.programName.c_str(), reason.c_str());
+  Log::diagnostic(config.programName, reason + " (see --help)");
   return 2;
 }
 
@@ -38,8 +38,7 @@ void selectAudioBackend(const HostConfig& config, const HostOptions& options) {
   else
     backend = std::make_unique<RealtimeAudioBackend>();
   if (!AudioEngine::useBackend(std::move(backend)))
-    std::fprintf(stderr, "%s: audio device unavailable, running without sound\n",
-                 config.programName.c_str());
+    Log::diagnostic(config.programName, "audio device unavailable, running without sound");
 }
 
 std::string joinPath(const std::string& dir, const std::string& file) {
@@ -54,7 +53,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   std::string error;
   if (!parseHostOptions(args, config, options, &error)) return usageError(config, error);
   if (options.help) {
-    std::fputs(hostUsage(config).c_str(), stdout);
+    Log::console(hostUsage(config));
     return 0;
   }
   std::optional<InputScript> script;
@@ -80,7 +79,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   if (options.headless) {
     headless = EglContext::create(options.width, options.height, &error);
     if (!headless) {
-      std::fprintf(stderr, "%s: headless GL: %s\n", config.programName.c_str(), error.c_str());
+      Log::diagnostic(config.programName, "headless GL: " + error);
       return 3;
     }
     renderer->setFramebuffer(headless->getFramebuffer());
@@ -88,7 +87,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     window = DesktopWindow::create(config.title, options.width, options.height,
                                    app.surfaceAttributes(), !options.fixedStep, &error);
     if (!window) {
-      std::fprintf(stderr, "%s: %s\n", config.programName.c_str(), error.c_str());
+      Log::diagnostic(config.programName, error);
       return 3;
     }
   }
@@ -105,7 +104,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   selectAudioBackend(config, options);
 
   if (!app.applicationDidFinishLaunching()) {
-    std::fprintf(stderr, "%s: the application did not launch\n", config.programName.c_str());
+    Log::diagnostic(config.programName, "the application did not launch");
     AudioEngine::end();
     director->setRenderer(nullptr);
     return 3;
@@ -135,7 +134,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     if (player) {
       player->step(clock);
       if (player->hasFailed()) {
-        std::fprintf(stderr, "%s: %s\n", config.programName.c_str(), player->getFailure().c_str());
+        Log::diagnostic(config.programName, player->getFailure());
         exitCode = 1;
         break;
       }
@@ -155,8 +154,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
       for (const std::string& shot : player->takeShots()) {
         const std::string path = joinPath(options.screenshotDir, shot);
         if (!renderer->saveScreenshot(path)) {
-          std::fprintf(stderr, "%s: cannot write the shot %s\n", config.programName.c_str(),
-                       path.c_str());
+          Log::diagnostic(config.programName, "cannot write the shot " + path);
           exitCode = 1;
         }
         Trace::getInstance().write("shot", {{"file", path}});

@@ -66,7 +66,7 @@ std::string hostUsage(const HostConfig& config) {
     }
     line += " " + word;
   }
-  return usage + line + "\n";
+  return usage + line;
 }
 
 bool parseHostOptions(const std::vector<std::string>& args, const HostConfig& config,

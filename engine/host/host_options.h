@@ -42,7 +42,7 @@ struct HostOptions {
 // a one-line reason in *error.
 bool parseHostOptions(const std::vector<std::string>& args, const HostConfig& config,
                       HostOptions& options, std::string* error);
-// The usage lines, the config's flags after the host's own.
+// The usage lines (no final line break), the config's flags after the host's own.
 std::string hostUsage(const HostConfig& config);
 
 }  // namespace engine

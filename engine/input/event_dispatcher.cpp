@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
 
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_custom.h"
@@ -65,11 +65,11 @@ EventDispatcher::~EventDispatcher() {
 
 void EventDispatcher::add(EventListener* listener, Node* node, int priority) {
   if (!listener) {
-    std::printf("EventDispatcher: cannot add a null listener\n");
+    Log::diagnostic("EventDispatcher", "cannot add a null listener");
     return;
   }
   if (listener->registered) {
-    std::printf("EventDispatcher: the listener is already added; add a clone instead\n");
+    Log::diagnostic("EventDispatcher", "the listener is already added; add a clone instead");
     return;
   }
   listener->node = node;
@@ -85,7 +85,7 @@ void EventDispatcher::add(EventListener* listener, Node* node, int priority) {
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
   if (!node) {
-    std::printf("EventDispatcher: a scene-graph listener needs a node\n");
+    Log::diagnostic("EventDispatcher", "a scene-graph listener needs a node");
     return;
   }
   add(listener, node, 0);
@@ -93,7 +93,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
   if (priority == 0) {
-    std::printf("EventDispatcher: fixed priority 0 is reserved for scene-graph listeners\n");
+    Log::diagnostic("EventDispatcher", "fixed priority 0 is reserved for scene-graph listeners");
     return;
   }
   add(listener, nullptr, priority);
@@ -292,6 +292,14 @@ void EventDispatcher::dispatchKeyboardEvent(EventKeyboard& event) {
     if (event.isStopped()) break;
   }
   event.setCurrentTarget(nullptr);
+}
+
+bool EventDispatcher::hasLiveCustomListener(const std::string& eventName) const {
+  for (const RefPtr<EventListener>& listener : listeners) {
+    if (listener->getType() != EventListener::Type::CUSTOM || !isLive(*listener)) continue;
+    if (static_cast<const EventListenerCustom&>(*listener).getEventName() == eventName) return true;
+  }
+  return false;
 }
 
 void EventDispatcher::dispatchCustomEventObject(EventCustom& event) {

@@ -69,6 +69,9 @@ class EventDispatcher {
   void dispatchCustomEvent(const std::string& eventName, const std::string& payload);
   void dispatchCustomEvent(const std::string& eventName, int payload);
   void dispatchCustomEvent(const std::string& eventName, float payload);
+  // Whether a dispatch of that custom event now would reach anyone (a payload that passes
+  // ownership to the listener is dropped by its poster when nobody would take it).
+  bool hasLiveCustomListener(const std::string& eventName) const;
 
  private:
   using Snapshot = std::vector<RefPtr<EventListener>>;

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/core/log.h"
+#include "engine/formats/atomic_file.h"
+
 namespace engine {
 
 namespace {
@@ -59,14 +62,6 @@ std::string defaultWritablePath(std::string folder) {
   }
   if (homeDir.empty()) homeDir = "/tmp";
   return joinPath(homeDir, ".local/share/" + folder);
-}
-
-const char kTempInfix[] = ".tmp-";
-const size_t kTempRandomLength = 6;  // mkstemp's XXXXXX
-
-// ".NAME.tmp-" — the prefix of every temporary file of an atomic write of NAME.
-std::string temporaryPrefix(const std::string& baseName) {
-  return "." + baseName + kTempInfix;
 }
 
 }  // namespace
@@ -174,69 +169,23 @@ bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data,
 }
 
 bool FileUtils::writeBytes(const char* data, size_t size, const std::string& fullPath) const {
-  auto fail = [&](const char* what, int error) {
-    std::printf("Cannot write %s: %s: %s\n", fullPath.c_str(), what, std::strerror(error));
-    std::fflush(stdout);
-    return false;
-  };
-  std::string name = baseNameOf(fullPath);
-  if (name.empty() || name == "." || name == "..") return fail("not a file name", EINVAL);
-  std::string dir = parentOf(fullPath);
-
-  std::string tempPath = joinPath(dir, temporaryPrefix(name) + "XXXXXX");
-  int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-  if (fd < 0) return fail("cannot create a temporary file", errno);
-
-  auto failAndClean = [&](const char* what, int error) {
-    if (fd >= 0) ::close(fd);
-    ::unlink(tempPath.c_str());
-    return fail(what, error);
-  };
-
-  // mkstemp creates the file 0600; give it the target's mode, or the usual 0644.
-  struct stat info;
-  mode_t mode = (::stat(fullPath.c_str(), &info) == 0) ? (info.st_mode & 07777) : 0644;
-  if (::fchmod(fd, mode) != 0) return failAndClean("cannot set the file mode", errno);
-
-  size_t written = 0;
-  while (written < size) {
-    ssize_t done = ::write(fd, data + written, size - written);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return failAndClean("write failed", errno);
-    }
-    written += static_cast<size_t>(done);
-  }
-  if (::fsync(fd) != 0) return failAndClean("fsync failed", errno);
-  int closing = fd;
-  fd = -1;
-  if (::close(closing) != 0) return failAndClean("close failed", errno);
-  if (::rename(tempPath.c_str(), fullPath.c_str()) != 0) {
-    return failAndClean("rename failed", errno);
-  }
-
-  // Make the rename itself durable.
-  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return fail("cannot open the folder to sync it", errno);
-  int synced = ::fsync(dirFd);
-  int syncError = errno;
-  ::close(dirFd);
-  // Some file systems cannot sync a folder (EINVAL); the data itself is already synced.
-  if (synced != 0 && syncError != EINVAL) return fail("fsync of the folder failed", syncError);
-  return true;
+  std::string error;
+  if (atomic_file::writeFile(fullPath, data, size, &error)) return true;
+  Log::diagnostic("files", "cannot write " + fullPath + ": " + error);
+  return false;
 }
 
 void FileUtils::removeStaleTemporaryFiles(const std::string& fullPath) const {
   std::string name = baseNameOf(fullPath);
   if (name.empty()) return;
   std::string dir = parentOf(fullPath);
-  std::string prefix = temporaryPrefix(name);
+  std::string prefix = atomic_file::temporaryPrefix(name);
   DIR* folder = ::opendir(dir.c_str());
   if (!folder) return;
   std::vector<std::string> stale;
   while (struct dirent* entry = ::readdir(folder)) {
     std::string entryName = entry->d_name;
-    if (entryName.size() == prefix.size() + kTempRandomLength &&
+    if (entryName.size() == prefix.size() + atomic_file::kRandomLength &&
         entryName.compare(0, prefix.size(), prefix) == 0) {
       stale.push_back(joinPath(dir, entryName));
     }
@@ -268,8 +217,7 @@ std::string FileUtils::getWritablePath() const {
   }
   if (path.empty()) path = defaultWritablePath(folder);
   if (!isDirectory(path) && !createDirectory(path)) {
-    std::printf("Cannot create the writable directory %s\n", path.c_str());
-    std::fflush(stdout);
+    Log::diagnostic("files", "cannot create the writable directory " + path);
   }
   return path;
 }

@@ -2,22 +2,17 @@
 
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
 
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 
 namespace engine {
 
 namespace {
-
-void diagnostic(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
 
 // All text and CDATA directly inside the element, concatenated.
 std::string textOf(const pugi::xml_node& node) {
@@ -135,14 +130,14 @@ Value readDocument(const char* data, size_t size, const std::string& name) {
   pugi::xml_document document;
   pugi::xml_parse_result result = document.load_buffer(data, size);
   if (!result) {
-    diagnostic("Cannot read the property list " + name + ": " + result.description() +
-               " at offset " + std::to_string(result.offset));
+    Log::diagnostic("plist", "cannot read the property list " + name + ": " + result.description() +
+                                 " at offset " + std::to_string(result.offset));
     return Value();
   }
   pugi::xml_node root = firstElement(document);
   if (root && std::strcmp(root.name(), "plist") == 0) root = firstElement(root);
   if (!root) {
-    diagnostic("The property list " + name + " holds no value");
+    Log::diagnostic("plist", "the property list " + name + " holds no value");
     return Value();
   }
   return convert(root, 0);
@@ -154,7 +149,7 @@ Value PlistReader::readFile(const std::string& filename) {
   std::string path = FileUtils::getInstance().fullPathForFilename(filename);
   std::string contents;
   if (path.empty() || !FileUtils::readWholeFile(path, contents)) {
-    diagnostic("Cannot find the property list " + filename);
+    Log::diagnostic("plist", "cannot find the property list " + filename);
     return Value();
   }
   return readDocument(contents.data(), contents.size(), filename);

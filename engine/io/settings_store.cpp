@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/services/trace.h"
 
@@ -22,11 +23,6 @@ std::string parentOf(const std::string& path) {
   if (slash == std::string::npos) return "";
   if (slash == 0) return "/";
   return path.substr(0, slash);
-}
-
-void diagnostic(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
 }
 
 }  // namespace
@@ -81,14 +77,15 @@ void SettingsStore::ensureLoadedLocked() {
 
   std::string text;
   if (!FileUtils::readWholeFile(path, text)) {
-    diagnostic("Cannot read the settings file " + path + ": " + std::strerror(errno) +
-               "; starting from defaults");
+    Log::diagnostic("settings", "cannot read the settings file " + path + ": " +
+                                    std::strerror(errno) + "; starting from defaults");
     badFile = true;
     return;
   }
   json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    diagnostic("The settings file " + path + " is corrupt; starting from defaults");
+    Log::diagnostic("settings",
+                    "the settings file " + path + " is corrupt; starting from defaults");
     badFile = true;
     return;
   }
@@ -105,7 +102,8 @@ bool SettingsStore::writeLocked() {
   if (badFile) {
     std::string keep = loadedPath + ".bad";
     if (::rename(loadedPath.c_str(), keep.c_str()) != 0 && errno != ENOENT) {
-      diagnostic("Cannot keep the bad settings file as " + keep + ": " + std::strerror(errno));
+      Log::diagnostic("settings",
+                      "cannot keep the bad settings file as " + keep + ": " + std::strerror(errno));
     }
     badFile = false;
   }

@@ -1,8 +1,8 @@
 #include "engine/nodes/animation3d.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "engine/core/log.h"
 #include "engine/nodes/sprite3d.h"
 
 namespace engine {
@@ -23,7 +23,7 @@ Animation3D* Animation3D::create(const std::string& modelFile) {
   std::string error;
   std::shared_ptr<const ModelData> model = loadModelFile(modelFile, &error);
   if (!model) {
-    std::printf("Animation3D: cannot load %s: %s\n", modelFile.c_str(), error.c_str());
+    Log::diagnosticf("Animation3D", "cannot load %s: %s", modelFile.c_str(), error.c_str());
     return nullptr;
   }
   return createWithModel(std::move(model));

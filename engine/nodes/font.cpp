@@ -6,11 +6,11 @@
 #include <hb.h>
 
 #include <cmath>
-#include <cstdio>
 #include <map>
 #include <unordered_map>
 #include <utility>
 
+#include "engine/core/log.h"
 #include "engine/core/ref_ptr.h"
 #include "engine/io/file_utils.h"
 
@@ -22,7 +22,7 @@ FT_Library library() {
   // One library for the process; fonts are only touched on the main thread.
   static FT_Library lib = [] {
     FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) std::printf("Font: FreeType could not be initialised\n");
+    if (FT_Init_FreeType(&l) != 0) Log::diagnostic("Font", "FreeType could not be initialised");
     return l;
   }();
   return lib;
@@ -60,7 +60,7 @@ Font* Font::load(const std::string& file, float size) {
   if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
   const std::string path = FileUtils::getInstance().fullPathForFilename(file);
   if (path.empty()) {
-    std::printf("Font: cannot find the font file \"%s\"\n", file.c_str());
+    Log::diagnosticf("Font", "cannot find the font file \"%s\"", file.c_str());
     return nullptr;
   }
   auto* font = new Font();
@@ -88,12 +88,12 @@ bool Font::open(const std::string& path) {
   if (!lib || faces->bytes.empty() ||
       FT_New_Memory_Face(lib, faces->bytes.data(), static_cast<FT_Long>(faces->bytes.size()), 0,
                          &faces->face) != 0) {
-    std::printf("Font: \"%s\" is not a font FreeType can read\n", file.c_str());
+    Log::diagnosticf("Font", "\"%s\" is not a font FreeType can read", file.c_str());
     return false;
   }
   FT_Face face = faces->face;
   if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(std::lround(size * 64)), 72, 72) != 0) {
-    std::printf("Font: \"%s\" has no size %g\n", file.c_str(), size);
+    Log::diagnosticf("Font", "\"%s\" has no size %g", file.c_str(), size);
     return false;
   }
   ascender = from26Dot6(face->size->metrics.ascender);

@@ -1,7 +1,8 @@
 #include "engine/nodes/particle_config.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ void readColor(const Value& d, const std::string& prefix, Color4F& out) {
 
 bool ParticleConfig::read(const Value& d, const std::string& name) {
   if (!d.isMap()) {
-    std::printf("ParticleSystem: %s is not a particle description\n", name.c_str());
+    Log::diagnosticf("ParticleSystem", "%s is not a particle description", name.c_str());
     return false;
   }
   if (d.hasKey("maxParticles")) maxParticles = std::max(0, d["maxParticles"].asInt());
@@ -63,8 +64,8 @@ bool ParticleConfig::read(const Value& d, const std::string& name) {
     blend.dst = static_cast<unsigned>(d["blendFuncDestination"].asInt());
   textureFileName = d["textureFileName"].asString();
   if (d["emitterType"].asInt() != 0)
-    std::printf("ParticleSystem: %s uses the radial emitter mode, read as gravity mode\n",
-                name.c_str());
+    Log::diagnosticf("ParticleSystem", "%s uses the radial emitter mode, read as gravity mode",
+                     name.c_str());
   return true;
 }
 

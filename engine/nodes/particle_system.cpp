@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "engine/core/log.h"
 #include "engine/core/renderer.h"
 #include "engine/io/file_utils.h"
 #include "engine/io/plist_reader.h"
@@ -44,7 +44,7 @@ ParticleSystem* ParticleSystem::createWithConfig(const ParticleConfig& config) {
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
   const std::string path = FileUtils::getInstance().fullPathForFilename(plistFile);
   if (path.empty()) {
-    std::printf("ParticleSystem: cannot find the description %s\n", plistFile.c_str());
+    Log::diagnosticf("ParticleSystem", "cannot find the description %s", plistFile.c_str());
     return false;
   }
   ParticleConfig c;

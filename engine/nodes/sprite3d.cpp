@@ -1,9 +1,8 @@
 #include "engine/nodes/sprite3d.h"
 
-#include <cstdio>
-
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/log.h"
 #include "engine/core/renderer.h"
 #include "engine/nodes/sprite3d_shader.h"
 #include "engine/render/render_command.h"
@@ -38,7 +37,7 @@ bool Sprite3D::initWithFile(const std::string& path) {
   std::string error;
   std::shared_ptr<const ModelData> data = loadModelFile(path, &error);
   if (!data) {
-    std::printf("Sprite3D: cannot load %s: %s\n", path.c_str(), error.c_str());
+    Log::diagnosticf("Sprite3D", "cannot load %s: %s", path.c_str(), error.c_str());
     return false;
   }
   modelPath = path;

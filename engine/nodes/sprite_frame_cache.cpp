@@ -1,9 +1,9 @@
 #include "engine/nodes/sprite_frame_cache.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/io/plist_reader.h"
 #include "engine/render/texture2d.h"
@@ -60,8 +60,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
       textureFile.empty() ? withoutExtension(plist) + ".png" : folderOf(plist) + textureFile;
   Texture2D* texture = TextureCache::getInstance().addImage(textureFile);
   if (!texture) {
-    std::fprintf(stderr, "atlas: %s: texture %s cannot be loaded\n", plist.c_str(),
-                 textureFile.c_str());
+    Log::diagnosticf("atlas", "%s: texture %s cannot be loaded", plist.c_str(),
+                     textureFile.c_str());
     return false;
   }
   return addFrames(plist, dict, texture);
@@ -71,8 +71,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist,
                                                const std::string& textureFile) {
   Texture2D* texture = TextureCache::getInstance().addImage(textureFile);
   if (!texture) {
-    std::fprintf(stderr, "atlas: %s: texture %s cannot be loaded\n", plist.c_str(),
-                 textureFile.c_str());
+    Log::diagnosticf("atlas", "%s: texture %s cannot be loaded", plist.c_str(),
+                     textureFile.c_str());
     return false;
   }
   return addSpriteFramesWithFile(plist, texture);
@@ -89,7 +89,7 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const Value& dict, Te
   const ValueMap& root = dict.asValueMap();
   auto framesEntry = root.find("frames");
   if (framesEntry == root.end() || !framesEntry->second.isMap()) {
-    std::fprintf(stderr, "atlas: %s: no frames dictionary\n", plist.c_str());
+    Log::diagnosticf("atlas", "%s: no frames dictionary", plist.c_str());
     return false;
   }
   const float textureWidth = static_cast<float>(texture->getPixelsWide());
@@ -111,8 +111,8 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const Value& dict, Te
     const float usedHeight = rotated ? r[2] : r[3];
     if (r[2] <= 0 || r[3] <= 0 || r[0] < 0 || r[1] < 0 || r[0] + usedWidth > textureWidth ||
         r[1] + usedHeight > textureHeight) {
-      std::fprintf(stderr, "atlas: %s: frame %s is outside its %gx%g texture, skipped\n",
-                   plist.c_str(), name.c_str(), textureWidth, textureHeight);
+      Log::diagnosticf("atlas", "%s: frame %s is outside its %gx%g texture, skipped", plist.c_str(),
+                       name.c_str(), textureWidth, textureHeight);
       continue;
     }
     if (source[0] <= 0 || source[1] <= 0) source = {r[2], r[3]};

@@ -2,8 +2,7 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstdio>
-
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/gl_context_state.h"
 
@@ -26,8 +25,8 @@ GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile,
   const std::string vertex = files.getStringFromFile(vertexFile);
   const std::string fragment = files.getStringFromFile(fragmentFile);
   if (vertex.empty() || fragment.empty()) {
-    std::fprintf(stderr, "shader: cannot read %s\n",
-                 (vertex.empty() ? vertexFile : fragmentFile).c_str());
+    Log::diagnosticf("shader", "cannot read %s",
+                     (vertex.empty() ? vertexFile : fragmentFile).c_str());
     return nullptr;
   }
   return createWithByteArrays(vertex, fragment, extraAttributes, vertexFile + "+" + fragmentFile);
@@ -64,8 +63,8 @@ unsigned GLProgram::compile(unsigned type, const std::string& source) {
   if (!ok) {
     char log[1024] = {};
     glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "shader: %s: %s shader does not compile: %s\n", name.c_str(),
-                 type == GL_VERTEX_SHADER ? "vertex" : "fragment", oneLine(log).c_str());
+    Log::diagnosticf("shader", "%s: %s shader does not compile: %s", name.c_str(),
+                     type == GL_VERTEX_SHADER ? "vertex" : "fragment", oneLine(log).c_str());
     glDeleteShader(shader);
     return 0;
   }
@@ -104,8 +103,7 @@ bool GLProgram::link() {
   if (!ok) {
     char log[1024] = {};
     glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    std::fprintf(stderr, "shader: %s: program does not link: %s\n", name.c_str(),
-                 oneLine(log).c_str());
+    Log::diagnosticf("shader", "%s: program does not link: %s", name.c_str(), oneLine(log).c_str());
     glDeleteProgram(p);
     return false;
   }

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_context_state.h"
@@ -531,7 +531,7 @@ Image* GLRenderer::captureFramebuffer() {
 bool GLRenderer::saveScreenshot(const std::string& fullPath) {
   Image* image = captureFramebuffer();
   if (!image) {
-    std::fprintf(stderr, "screenshot: %s: no GL context to read from\n", fullPath.c_str());
+    Log::diagnosticf("screenshot", "%s: no GL context to read from", fullPath.c_str());
     return false;
   }
   return image->saveToFile(fullPath, false);

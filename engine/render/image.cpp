@@ -1,10 +1,11 @@
 #include "engine/render/image.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "engine/core/log.h"
+#include "engine/formats/ccz.h"
+#include "engine/formats/etc1.h"
 #include "engine/io/file_utils.h"
-#include "engine/render/etc1.h"
 #include "engine/render/jpeg_codec.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/pvr_reader.h"
@@ -36,7 +37,7 @@ void premultiply(std::vector<uint8_t>& rgba) {
 }  // namespace
 
 bool Image::fail(const std::string& name, const std::string& reason) {
-  std::fprintf(stderr, "image: %s: %s\n", name.c_str(), reason.c_str());
+  Log::diagnosticf("image", "%s: %s", name.c_str(), reason.c_str());
   pixels.clear();
   width = height = 0;
   return false;
@@ -70,8 +71,8 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
     return true;
   }
   std::vector<uint8_t> unwrapped;
-  if (pvr::isCcz(data, size)) {
-    if (!pvr::inflateCcz(data, size, unwrapped, &error)) return fail(name, error);
+  if (ccz::isCcz(data, size)) {
+    if (!ccz::unwrap(data, size, unwrapped, &error)) return fail(name, error);
     data = unwrapped.data();
     size = unwrapped.size();
   }
@@ -144,7 +145,7 @@ std::vector<uint8_t> Image::toRGBA() const {
 
 bool Image::saveToFile(const std::string& fullPath, bool withAlpha) const {
   if (width <= 0 || height <= 0) {
-    std::fprintf(stderr, "image: %s: nothing to save\n", fullPath.c_str());
+    Log::diagnosticf("image", "%s: nothing to save", fullPath.c_str());
     return false;
   }
   std::vector<uint8_t> rgba = toRGBA();
@@ -168,7 +169,7 @@ bool Image::saveToFile(const std::string& fullPath, bool withAlpha) const {
   std::vector<uint8_t> encoded;
   std::string error;
   if (!png::encode(rows.data(), width, height, channels, encoded, &error)) {
-    std::fprintf(stderr, "image: %s: PNG: %s\n", fullPath.c_str(), error.c_str());
+    Log::diagnosticf("image", "%s: PNG: %s", fullPath.c_str(), error.c_str());
     return false;
   }
   return FileUtils::getInstance().writeDataToFile(encoded, fullPath);

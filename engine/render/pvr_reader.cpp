@@ -1,7 +1,5 @@
 #include "engine/render/pvr_reader.h"
 
-#include <zlib.h>
-
 #include <cstring>
 
 namespace engine::pvr {
@@ -9,24 +7,14 @@ namespace engine::pvr {
 namespace {
 constexpr uint32_t PVR3_VERSION = 0x03525650;
 constexpr size_t PVR3_HEADER = 52;
-constexpr size_t CCZ_HEADER = 16;
-// Larger than any texture the GL takes; stops a hostile length from allocating gigabytes.
-constexpr uint32_t MAX_CCZ_LENGTH = 256u << 20;
 
 uint32_t le32(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-uint32_t be32(const uint8_t* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 }  // namespace
 
 bool isPvr(const uint8_t* data, size_t size) {
   return size >= 4 && le32(data) == PVR3_VERSION;
-}
-
-bool isCcz(const uint8_t* data, size_t size) {
-  return size >= 4 && std::memcmp(data, "CCZ!", 4) == 0;
 }
 
 bool readPvr(const uint8_t* data, size_t size, Decoded& out, std::string* error) {
@@ -64,25 +52,6 @@ bool readPvr(const uint8_t* data, size_t size, Decoded& out, std::string* error)
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);
   out.premultiplied = (flags & 0x02) != 0;
-  return true;
-}
-
-bool inflateCcz(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std::string* error) {
-  auto fail = [&](const std::string& reason) {
-    if (error) *error = reason;
-    return false;
-  };
-  if (size < CCZ_HEADER || !isCcz(data, size)) return fail("not a CCZ file");
-  const unsigned type = (unsigned(data[4]) << 8) | data[5];
-  if (type != 0) return fail("CCZ compression type " + std::to_string(type) + " is not zlib");
-  const uint32_t length = be32(data + 12);
-  if (length == 0 || length > MAX_CCZ_LENGTH)
-    return fail("bad CCZ length " + std::to_string(length));
-  out.resize(length);
-  uLongf produced = length;
-  const int rc = uncompress(out.data(), &produced, data + CCZ_HEADER, size - CCZ_HEADER);
-  if (rc != Z_OK) return fail(std::string("CCZ zlib stream: ") + zError(rc));
-  if (produced != length) return fail("CCZ holds fewer bytes than its header says");
   return true;
 }
 

@@ -1,15 +1,11 @@
-// PVR textures (version 3 container, uncompressed pixels only) and their zlib-wrapped form
-// PVR.CCZ. Private to engine/render.
+// PVR textures (version 3 container, uncompressed pixels only). Their zlib-wrapped form PVR.CCZ
+// is unwrapped by engine/formats/ccz.h. Private to engine/render.
 //
 // PVR v3, little-endian: u32 version 0x03525650 ("PVR\3"), u32 flags (bit 1: premultiplied),
 // u64 pixel format (low 4 bytes channel names, high 4 bytes bits per channel: "rgba"/8888,
 // "rgb"/888 and "a"/8 are read), u32 colour space, u32 channel type, u32 height, u32 width,
 // u32 depth, u32 surfaces, u32 faces, u32 mipmap count, u32 metadata size; then the metadata and
 // the top mipmap level, rows top first. Compressed formats (PVRTC and friends) are refused.
-//
-// CCZ: "CCZ!", u16 big-endian compression type (0 = zlib), u16 version, u32 reserved,
-// u32 big-endian length of the uncompressed data, then a zlib stream holding exactly that many
-// bytes (here: a PVR file).
 #pragma once
 
 #include <cstddef>
@@ -22,7 +18,6 @@
 namespace engine::pvr {
 
 bool isPvr(const uint8_t* data, size_t size);
-bool isCcz(const uint8_t* data, size_t size);
 
 struct Decoded {
   std::vector<uint8_t> pixels;
@@ -32,7 +27,5 @@ struct Decoded {
   bool premultiplied = false;
 };
 bool readPvr(const uint8_t* data, size_t size, Decoded& out, std::string* error);
-// The unwrapped bytes; false with the reason in *error.
-bool inflateCcz(const uint8_t* data, size_t size, std::vector<uint8_t>& out, std::string* error);
 
 }  // namespace engine::pvr

@@ -3,10 +3,10 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/render/gl_context_state.h"
 #include "engine/render/gl_renderer.h"
@@ -20,11 +20,11 @@ RenderTexture* RenderTexture::create(int width, int height) {
 
 bool RenderTexture::init(int w, int h) {
   if (w <= 0 || h <= 0 || w > 8192 || h > 8192) {
-    std::fprintf(stderr, "render texture: bad size %dx%d\n", w, h);
+    Log::diagnosticf("render texture", "bad size %dx%d", w, h);
     return false;
   }
   if (!GLContextState::hasCurrentContext()) {
-    std::fprintf(stderr, "render texture: no GL context\n");
+    Log::diagnostic("render texture", "no GL context");
     return false;
   }
   width = w;
@@ -49,7 +49,7 @@ bool RenderTexture::init(int w, int h) {
   auto* renderer = dynamic_cast<GLRenderer*>(&Director::getInstance()->getRenderer());
   glBindFramebuffer(GL_FRAMEBUFFER, renderer ? renderer->getFramebuffer() : 0);
   if (status != GL_FRAMEBUFFER_COMPLETE) {
-    std::fprintf(stderr, "render texture: framebuffer incomplete (0x%x)\n", status);
+    Log::diagnosticf("render texture", "framebuffer incomplete (0x%x)", status);
     return false;
   }
   return true;
@@ -65,8 +65,7 @@ RenderTexture::~RenderTexture() {
 void RenderTexture::render(Node* node, const Color4F& clearColor) {
   auto* renderer = dynamic_cast<GLRenderer*>(&Director::getInstance()->getRenderer());
   if (!node || !renderer) {
-    std::fprintf(stderr, "render texture: %s\n",
-                 node ? "the director has no GL renderer" : "no node");
+    Log::diagnosticf("render texture", "%s", node ? "the director has no GL renderer" : "no node");
     return;
   }
   renderer->renderNode(*node, fbo, width, height, clearColor);
@@ -94,7 +93,7 @@ Image* RenderTexture::newImage() const {
 bool RenderTexture::saveToFile(const std::string& fullPath) const {
   Image* image = newImage();
   if (!image) {
-    std::fprintf(stderr, "render texture: %s: nothing to read\n", fullPath.c_str());
+    Log::diagnosticf("render texture", "%s: nothing to read", fullPath.c_str());
     return false;
   }
   return image->saveToFile(fullPath, true);

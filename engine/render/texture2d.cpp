@@ -3,10 +3,10 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
-#include <cstdio>
 #include <cstring>
 
-#include "engine/render/etc1.h"
+#include "engine/core/log.h"
+#include "engine/formats/etc1.h"
 #include "engine/render/gl_context_state.h"
 
 namespace engine {
@@ -65,7 +65,7 @@ Texture2D::~Texture2D() {
 bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w, int h,
                              bool isPremultiplied) {
   if (w <= 0 || h <= 0 || !data || size < dataSize(f, w, h)) {
-    std::fprintf(stderr, "texture: pixel data does not match %dx%d\n", w, h);
+    Log::diagnosticf("texture", "pixel data does not match %dx%d", w, h);
     return false;
   }
   width = w;
@@ -88,7 +88,7 @@ void Texture2D::upload() {
   if (name && contextGeneration == GLContextState::generation()) return;
   if (pending.empty() && name) {
     // Made in a context that is gone and its pixels were dropped: it shows transparent now.
-    std::fprintf(stderr, "texture: GL context changed, %dx%d texture is lost\n", width, height);
+    Log::diagnosticf("texture", "GL context changed, %dx%d texture is lost", width, height);
   }
   name = 0;
   glGenTextures(1, &name);

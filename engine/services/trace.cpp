@@ -1,6 +1,6 @@
 #include "engine/services/trace.h"
 
-#include <cstdio>
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -14,7 +14,7 @@ bool Trace::open(const std::string& path) {
   if (out.is_open()) out.close();
   out.open(path, std::ios::out | std::ios::trunc);
   if (!out) {
-    std::printf("Cannot write the trace file %s\n", path.c_str());
+    Log::diagnostic("trace", "cannot write the trace file " + path);
     return false;
   }
   return true;

@@ -6,19 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "engine/core/log.h"
 #include "engine/services/trace.h"
 
 namespace engine {
 
 namespace {
-
-void diagnostic(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
-}
 
 bool isSchemeStart(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -79,8 +74,8 @@ bool UrlOpener::open(const std::string& url) {
       unsigned char byte = static_cast<unsigned char>(c);
       shown += (byte < 0x20 || byte == 0x7f) ? '?' : c;
     }
-    diagnostic("Refusing to open the address \"" + shown +
-               "\": only http, https and mailto addresses are opened");
+    Log::diagnostic("url", "refusing to open the address \"" + shown +
+                               "\": only http, https and mailto addresses are opened");
     return false;
   }
   bool enabled;
@@ -115,7 +110,8 @@ bool UrlOpener::launch(const std::string& program, const std::string& url) const
   if (::pipe2(report, O_CLOEXEC) != 0) {
     int error = errno;
     if (devNull >= 0) ::close(devNull);
-    diagnostic(std::string("Cannot open the address: pipe failed: ") + std::strerror(error));
+    Log::diagnostic("url",
+                    std::string("cannot open the address: pipe failed: ") + std::strerror(error));
     return false;
   }
 
@@ -125,7 +121,8 @@ bool UrlOpener::launch(const std::string& program, const std::string& url) const
     if (devNull >= 0) ::close(devNull);
     ::close(report[0]);
     ::close(report[1]);
-    diagnostic(std::string("Cannot open the address: fork failed: ") + std::strerror(error));
+    Log::diagnostic("url",
+                    std::string("cannot open the address: fork failed: ") + std::strerror(error));
     return false;
   }
   if (child == 0) {
@@ -163,8 +160,9 @@ bool UrlOpener::launch(const std::string& program, const std::string& url) const
   }
   ::close(report[0]);
   if (!started) {
-    diagnostic("Cannot open the address with " + program + ": " +
-               (execError ? std::strerror(execError) : "the launcher could not be started"));
+    Log::diagnostic(
+        "url", "cannot open the address with " + program + ": " +
+                   (execError ? std::strerror(execError) : "the launcher could not be started"));
     return false;
   }
   return true;

@@ -1,17 +1,18 @@
 #include "app/game_application.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
 
 #include "app/game_options.h"
+#include "app/languages.h"
 #include "app/lesson_opener.h"
 #include "app/parameters.h"
 #include "app/screen_metrics.h"
 #include "app/texture_loader.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/shader_cache.h"
@@ -35,26 +36,17 @@ constexpr ProgramFiles kPrograms[] = {
     {"Shared/Shaders/Shader_TrippleLinearGradient.fsh", "ShaderTripleLinearGradient"},
 };
 
-constexpr const char* kLanguages[] = {"EN", "FR", "DE", "RU", "CH", "SP", "IT",
-                                      "PT", "UA", "JP", "KR", "SE", "BR"};
-
 // The session is only closed if the launch opened it, so a run that never launched (a bad
 // command line) leaves the analytics log alone.
 bool analyticsSessionOpen = false;
-
-bool isKnownLanguage(const std::string& code) {
-  for (const char* known : kLanguages)
-    if (code == known) return true;
-  return false;
-}
 
 // --lang is written where Parameters reads the start language, before Parameters exists.
 void storeCommandLineLanguage() {
   const std::string& code = GameOptions::getInstance().lang;
   if (code.empty()) return;
-  if (!isKnownLanguage(code)) {
-    std::fprintf(stderr, "glebnik: unknown language \"%s\" for --lang, keeping the stored one\n",
-                 code.c_str());
+  if (!isGameLanguage(code)) {
+    engine::Log::diagnostic("glebnik",
+                            "unknown language \"" + code + "\" for --lang, keeping the stored one");
     return;
   }
   engine::SettingsStore::getInstance().setStringForKey("LANG", code);
@@ -106,7 +98,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   if (!lesson.empty()) {
     // A name that is no character is a mistake on the command line: exit 2 as for any other.
     if (LessonOpener::findCharacter(lesson).empty()) {
-      std::fprintf(stderr, "%s\n", LessonOpener::unknownCharacterMessage(lesson).c_str());
+      engine::Log::diagnostic("glebnik", LessonOpener::unknownCharacterMessage(lesson));
       director->end(2);
       return true;
     }

@@ -8,6 +8,7 @@
 #include "app/parameters.h"
 #include "app/texture_loader.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/io/file_utils.h"
 #include "engine/nodes/sprite_frame_cache.h"
@@ -36,8 +37,7 @@ std::string upperCase(std::string text) {
 std::vector<std::string> LessonOpener::knownCharacters() {
   pugi::xml_document document;
   if (!loadXml("Sets.xml", document)) {
-    std::printf("Error parsing 4\n");
-    std::fflush(stdout);
+    engine::Log::console("Error parsing 4");
     return {};
   }
   std::vector<std::string> names;
@@ -70,8 +70,7 @@ void LessonOpener::prepareCharacter(const std::string& folder) {
   TextureLoader::parseAndLoad(folder);
   pugi::xml_document document;
   if (!loadXml(folder + "/Start.xml", document)) {
-    std::printf("Error parsing 5\n");
-    std::fflush(stdout);
+    engine::Log::console("Error parsing 5");
     return;
   }
   const pugi::xml_node start = document.child("Start");
@@ -96,14 +95,14 @@ std::string LessonOpener::unknownCharacterMessage(const std::string& name) {
   std::string known;
   for (const std::string& character : knownCharacters())
     known += (known.empty() ? "" : ", ") + character;
-  return "glebnik: --open knows no character \"" + name +
+  return "--open knows no character \"" + name +
          "\"; the characters are: " + (known.empty() ? "none (no readable Sets.xml)" : known);
 }
 
 bool LessonOpener::open(const std::string& name) {
   const std::string character = findCharacter(name);
   if (character.empty()) {
-    std::fprintf(stderr, "%s\n", unknownCharacterMessage(name).c_str());
+    engine::Log::diagnostic("glebnik", unknownCharacterMessage(name));
     return false;
   }
   prepareCharacter(folderName(character));

@@ -30,6 +30,6 @@ class LessonOpener {
   // The base scene runs and the lesson is pushed over it. False, after one line on stderr
   // naming the known characters, when NAME is none of them.
   static bool open(const std::string& name);
-  // The line for an unknown NAME.
+  // The diagnostic for an unknown NAME.
   static std::string unknownCharacterMessage(const std::string& name);
 };

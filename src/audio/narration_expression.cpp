@@ -30,6 +30,25 @@ std::vector<std::string> NarrationExpression::split(const std::string& text, cha
   return insides;
 }
 
+std::vector<NarrationName> NarrationExpression::reachable(const std::string& text) {
+  std::vector<NarrationName> names;
+  for (const std::string& item : split(text, '+')) {
+    std::vector<std::string> alternatives = split(item, ',');
+    // With fewer than two alternatives the item's inside is played as it stands.
+    if (alternatives.size() < 2) alternatives = {item};
+    for (const std::string& alternative : alternatives) {
+      const std::vector<std::string> parts = split(alternative, '-');
+      if (parts.size() < 2) {
+        names.push_back({alternative, true});
+        continue;
+      }
+      for (const std::string& part : parts)
+        names.push_back({part, false});
+    }
+  }
+  return names;
+}
+
 unsigned NarrationExpression::choose(unsigned r1, unsigned r2, unsigned count) {
   // Unsigned on purpose: the product of two draws overflows, and the game has always wrapped.
   return (r2 * (r1 % 23u)) % count;

@@ -4,7 +4,8 @@
 // alternatives of an item by ',' (one is drawn at random), the names played in turn by '-';
 // every piece keeps its enclosing marks, whatever characters they are, and a piece of three
 // characters or fewer, marks included, is dropped. Names become files of the language folder.
-// Depends on nothing but the standard library; playing the files is the sequencer's business.
+// Depends on nothing but the standard library, so the baker's check reads expressions with the
+// same grammar; playing the files is the sequencer's business.
 #pragma once
 
 #include <string>
@@ -16,6 +17,12 @@ struct NarrationFiles {
   // The expression reached a single name while parsing for the pitched voice: files holds its
   // ".wav" voice source and nothing else.
   bool voiceSource = false;
+};
+
+// One name an expression can reach.
+struct NarrationName {
+  std::string name;     // file name without language folder and extension
+  bool single = false;  // reached as an item's only name (a voice line plays its .wav)
 };
 
 class NarrationExpression {
@@ -32,6 +39,10 @@ class NarrationExpression {
   // when no item does, the names collected are returned as an ordinary narration.
   static NarrationFiles parse(const std::string& text, const std::string& language, bool forVoice,
                               RandomSource random);
+
+  // Every name any draw of the expression can reach, in expression order, repeats kept: what
+  // a check of the baked files must find.
+  static std::vector<NarrationName> reachable(const std::string& text);
 
   // Index of the alternative picked out of count by the draws r1 and r2, in that order.
   static unsigned choose(unsigned r1, unsigned r2, unsigned count);

@@ -10,6 +10,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "engine/formats/atomic_file.h"
+
 namespace {
 
 const char* const kWriteError = "Error while writing to a wav file.";
@@ -20,24 +22,12 @@ std::string widthError(int bits) {
          std::to_string(bits) + " bit sample format. ";
 }
 
-// Makes the rename itself survive a power cut; failing here loses nothing already written.
-void syncParentDirectory(const std::string& path) {
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  if (parent.empty()) parent = ".";
-  const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 WavOutFile::WavOutFile(const char* fileName, int sampleRate, int bits, int channels)
     : targetPath(fileName) {
-  temporaryPath = targetPath + ".XXXXXX";
-  const int fd = ::mkstemp(temporaryPath.data());
+  const int fd = engine::atomic_file::createTemporary(targetPath, &temporaryPath, nullptr);
   if (fd >= 0) {
-    ::fchmod(fd, 0644);  // mkstemp's 0600 would otherwise become the target's mode
     fptr = ::fdopen(fd, "w+");
     if (!fptr) {
       ::close(fd);
@@ -137,14 +127,10 @@ void WavOutFile::close() {
   bool ok = finishHeader();
   // A failed buffered write may only show as the stream's error flag.
   ok = std::fflush(fptr) == 0 && !std::ferror(fptr) && ok;
-  if (!temporaryPath.empty()) ok = ok && ::fsync(::fileno(fptr)) == 0;
   ok = std::fclose(fptr) == 0 && ok;
   fptr = nullptr;
   if (!temporaryPath.empty()) {
-    if (ok && std::rename(temporaryPath.c_str(), targetPath.c_str()) == 0) {
-      syncParentDirectory(targetPath);
-      return;
-    }
+    if (ok && engine::atomic_file::commit(temporaryPath, targetPath, nullptr)) return;
     removeTemporary();
     ok = false;
   }

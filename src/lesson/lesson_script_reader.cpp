@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 
 #include "app/parameters.h"
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "lesson/action_node.h"
@@ -215,7 +216,7 @@ LessonScriptReader::Steps LessonScriptReader::parse(const std::string& text,
                                                     const std::string& file) {
   pugi::xml_document document;
   if (!document.load_buffer(text.data(), text.size())) {
-    std::printf("Error parsing 3\n");
+    engine::Log::console("Error parsing 3");
     return {};
   }
   Reading reading(file);

@@ -7,6 +7,7 @@
 #include "audio/audio_constructor.h"
 #include "engine/actions/actions.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/io/settings_store.h"
@@ -24,7 +25,7 @@ constexpr const char* kSpeedUpTimer = "speedUpBoost";
 // A button whose frame is missing still has a place, so the layout and hit tests hold.
 engine::Sprite* frameSprite(const char* frame) {
   if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame)) return sprite;
-  std::printf("Clay: the sprite frame %s is not loaded\n", frame);
+  engine::Log::diagnosticf("Clay", "the sprite frame %s is not loaded", frame);
   return engine::Sprite::create();
 }
 

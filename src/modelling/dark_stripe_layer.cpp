@@ -1,4 +1,5 @@
 #include "modelling/dark_stripe_layer.h"
+#include "engine/core/log.h"
 
 #include <cstdio>
 
@@ -7,7 +8,7 @@
 DarkStripeLayer* DarkStripeLayer::create() {
   auto* stripe = new DarkStripeLayer();
   if (!stripe->initWithSpriteFrameName(FRAME)) {
-    std::printf("DarkStripeLayer: the sprite frame %s is not loaded\n", FRAME);
+    engine::Log::diagnosticf("DarkStripeLayer", "the sprite frame %s is not loaded", FRAME);
     if (!stripe->init()) {
       delete stripe;
       return nullptr;

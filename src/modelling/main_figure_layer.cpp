@@ -1,4 +1,5 @@
 #include "modelling/main_figure_layer.h"
+#include "engine/core/log.h"
 
 #include <cstdio>
 
@@ -7,7 +8,7 @@
 MainFigureLayer* MainFigureLayer::create() {
   auto* layer = new MainFigureLayer();
   if (!layer->initWithFile(IMAGE)) {
-    std::printf("MainFigureLayer: cannot load %s\n", IMAGE);
+    engine::Log::diagnosticf("MainFigureLayer", "cannot load %s", IMAGE);
     if (!layer->init()) {
       delete layer;
       return nullptr;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <set>
 #include <string>
 
 #include "app_test.h"
@@ -101,21 +100,6 @@ TEST_F(FigureAreaCentre, IsTheMiddleOfTheRightArea) {
 
   p->setScreenMetrics(computeScreenMetrics({2048, 1536}, {2048, 1536}));
   EXPECT_EQ(p->getMainFigureLayerCenter(), engine::Vec2(1408, 768));
-}
-
-TEST(SetLinks, EachSetHasItsOwnAppAndStorePageAndOthersHaveNone) {
-  std::set<std::string> seen;
-  for (const char* set : {"TALVERO", "GRUMBEL", "VELDRAN", "PIMLOT", "QUINTAR", "GRUMBEL2"}) {
-    const std::string appId = Parameters::getSetLinkByName(set, true);
-    const std::string store = Parameters::getSetLinkByName(set, false);
-    EXPECT_FALSE(appId.empty()) << set;
-    EXPECT_EQ(store.rfind("https://", 0), 0u) << set << ": " << store;
-    EXPECT_TRUE(seen.insert(appId).second) << set << " shares its app id";
-    EXPECT_TRUE(seen.insert(store).second) << set << " shares its store page";
-  }
-  EXPECT_EQ(Parameters::getSetLinkByName("talvero", true), "");
-  EXPECT_EQ(Parameters::getSetLinkByName("TALVERO ", false), "");
-  EXPECT_EQ(Parameters::getSetLinkByName("", true), "");
 }
 
 }  // namespace

@@ -9,9 +9,6 @@
 
 #include <pugixml.hpp>
 
-#include "support/temp_dir.h"
-#include "tools/bake/core/baker.h"
-#include "tools/bake/gui/gui_stage.h"
 
 namespace gui_art {
 
@@ -50,24 +47,12 @@ std::vector<InventoryRow> readInventory() {
   return rows;
 }
 
+// The build's own bake: every test process reads it instead of baking the interface again.
 const fs::path& bakedGui() {
-  static testing_support::TempDir dir;
   static const fs::path out = [] {
-    fs::create_directories(dir.path() / "src");
-    fs::create_directory_symlink(assetsDir() / "gui", dir.path() / "src/gui");
-    bake::BakeOptions options;
-    options.sources = dir.path() / "src";
-    options.out = dir.path() / "out";
-    options.jobs = 4;
-    options.quiet = true;
-    options.log = std::tmpfile();
-    std::vector<std::unique_ptr<bake::Stage>> stages;
-    stages.push_back(bake::makeGuiStage());
-    bake::BakeResult result = bake::runBake(options, stages);
-    std::fclose(options.log);
-    for (const std::string& e : result.errors)
-      ADD_FAILURE() << e;
-    return result.errors.empty() ? options.out : fs::path();
+    fs::path baked = GLEBNIK_BAKED_ASSETS;
+    if (!fs::is_directory(baked / "Shared")) ADD_FAILURE() << "no baked interface in " << baked;
+    return baked;
   }();
   return out;
 }

@@ -283,25 +283,25 @@ TEST_F(CustomEventTest, TheTraceRecordsEveryCustomEventWithItsTypedPayload) {
 
 TEST_F(CustomEventTest, BadRegistrationsAreRefusedWithOneLine) {
   EventListenerCustom* listener = listen("E", "once");
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   dispatcher().addEventListenerWithFixedPriority(listener, 0);
-  std::string said = testing::internal::GetCapturedStdout();
+  std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("priority 0"), std::string::npos) << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
   EXPECT_FALSE(listener->isRegistered());
 
   dispatcher().addEventListenerWithFixedPriority(listener, 1);
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   dispatcher().addEventListenerWithFixedPriority(listener, 2);
-  said = testing::internal::GetCapturedStdout();
+  said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("already added"), std::string::npos) << said;
   dispatcher().dispatchCustomEvent("E");
   EXPECT_EQ(log.str(), "once");
 
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   dispatcher().addEventListenerWithFixedPriority(nullptr, 1);
   dispatcher().addEventListenerWithSceneGraphPriority(listen("E", "no node"), nullptr);
-  said = testing::internal::GetCapturedStdout();
+  said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("null listener"), std::string::npos) << said;
   EXPECT_NE(said.find("needs a node"), std::string::npos) << said;
 }

@@ -189,18 +189,18 @@ TEST_F(FileUtilsTest, AtomicWriteKeepsTheModeOfTheFileItReplaces) {
 
 TEST_F(FileUtilsTest, FailedWriteReportsOneLineAndLeavesNothingBehind) {
   // The folder does not exist.
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(files.writeStringToFile("data", dir.file("missing/file.txt")));
-  std::string output = testing::internal::GetCapturedStdout();
+  std::string output = testing::internal::GetCapturedStderr();
   EXPECT_NE(output.find("missing/file.txt"), std::string::npos) << output;
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 
   // The target is a directory: rename fails after the temporary file was written.
   std::string folder = dir.file("blocked");
   ASSERT_TRUE(files.createDirectory(folder + "/target"));
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(files.writeStringToFile("data", folder + "/target"));
-  output = testing::internal::GetCapturedStdout();
+  output = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
   EXPECT_EQ(listFolder(folder), (std::set<std::string>{"target"}));
 }

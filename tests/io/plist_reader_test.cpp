@@ -173,9 +173,9 @@ TEST(PlistReaderTest, MalformedInputGivesAnEmptyValueAndOneDiagnosticNamingTheFi
   };
   for (const auto& input : inputs) {
     SCOPED_TRACE(input);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     Value value = PlistReader::readString(input, "Broken/atlas.plist");
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(value.isNull()) << value.describe();
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
     EXPECT_NE(output.find("Broken/atlas.plist"), std::string::npos) << output;
@@ -185,9 +185,9 @@ TEST(PlistReaderTest, MalformedInputGivesAnEmptyValueAndOneDiagnosticNamingTheFi
 TEST(PlistReaderTest, MissingFileGivesAnEmptyValueAndADiagnostic) {
   io_test::FileUtilsState state;
   FileUtils::getInstance().setSearchPaths({});
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   Value value = PlistReader::readFile("Nowhere/none.plist");
-  std::string output = testing::internal::GetCapturedStdout();
+  std::string output = testing::internal::GetCapturedStderr();
   EXPECT_TRUE(value.isNull());
   EXPECT_NE(output.find("Nowhere/none.plist"), std::string::npos) << output;
 }

@@ -259,11 +259,11 @@ TEST_F(SettingsStoreTest, ACorruptFileStartsFromDefaultsAndIsKeptAsBadOnTheNextS
     dir.write("writable/settings.json", c.contents);
     store.reset();
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(store.getStringForKey("LANG", "default"), "default");
     EXPECT_EQ(store.getIntegerForKey("PHOTOSHARE_AGE", 3), 3);
     EXPECT_TRUE(store.flush());
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = testing::internal::GetCapturedStderr();
     EXPECT_EQ(lineCount(output), 1u) << output;
     EXPECT_NE(output.find(path), std::string::npos) << output;
 
@@ -283,10 +283,10 @@ TEST_F(SettingsStoreTest, ACorruptFileStartsFromDefaultsAndIsKeptAsBadOnTheNextS
 TEST_F(SettingsStoreTest, AFailedWriteIsRetriedByFlush) {
   std::string blocker = dir.write("blocker", "a file where the folder should be");
   store.setFilePath(blocker + "/settings.json");
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   store.setStringForKey("LANG", "EN");
   EXPECT_FALSE(store.flush());
-  std::string output = testing::internal::GetCapturedStdout();
+  std::string output = testing::internal::GetCapturedStderr();
   EXPECT_FALSE(output.empty());
   EXPECT_EQ(store.getStringForKey("LANG"), "EN");  // still in memory
 

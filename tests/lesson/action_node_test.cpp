@@ -237,9 +237,9 @@ TEST_F(ActionStepTest, AModelThatWillNotLoadLeavesPlainHandsHoldingThePiece) {
   Options o;
   o.actionType = "NOSUCH";
   auto node = threeComponents(o);
-  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   const PNode record = node->getPNode(start());
-  const std::string output = ::testing::internal::GetCapturedStdout();
+  const std::string output = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(output.find("hands_NOSUCH.c3b"), std::string::npos) << output;
   ASSERT_TRUE(record.hands);
   EXPECT_FALSE(record.hands->hasModel());

@@ -131,9 +131,9 @@ class ModelNames : public HandsTest, public ::testing::WithParamInterface<ModelC
 
 TEST_P(ModelNames, LoadTheNamedModel) {
   const ModelCase& c = GetParam();
-  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   Hands* hands = Hands::createAndRun(c.name);
-  const std::string output = ::testing::internal::GetCapturedStdout();
+  const std::string output = ::testing::internal::GetCapturedStderr();
   if (!c.path) {
     EXPECT_EQ(hands, nullptr);
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;

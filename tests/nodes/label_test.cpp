@@ -178,10 +178,10 @@ TEST_F(LabelTest, FontCanBeChangedAtRunTime) {
 }
 
 TEST_F(LabelTest, MissingFontGivesOneLineAndDrawsNothing) {
-  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   engine::RefPtr<engine::Label> label =
       engine::Label::createWithTTF("Hello", "/no/such/font.ttf", 30, Size(100, 40));
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = ::testing::internal::GetCapturedStderr();
   ASSERT_NE(label, nullptr);
   EXPECT_FALSE(label->isFontLoaded());
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
@@ -201,9 +201,9 @@ TEST_F(LabelTest, NotAFontFileIsRefused) {
   FILE* f = std::fopen(path.c_str(), "wb");
   std::fputs("this is text, not a font", f);
   std::fclose(f);
-  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(Font::load(path, 20), nullptr);
-  EXPECT_NE(::testing::internal::GetCapturedStdout().find("not a font"), std::string::npos);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("not a font"), std::string::npos);
 }
 
 TEST_F(LabelTest, DrawSubmitsOneTintedQuadPerVisibleGlyph) {

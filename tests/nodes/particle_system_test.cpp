@@ -217,9 +217,7 @@ TEST_F(ParticleSystemTest, LoadsTheTextureNamedBesideTheDescription) {
   std::filesystem::remove(dir.file("confetti.png"));
   engine::TextureCache::getInstance().removeAllTextures();
   ::testing::internal::CaptureStderr();
-  ::testing::internal::CaptureStdout();
   ParticleSystem* bare = ParticleSystem::create(plist);
-  ::testing::internal::GetCapturedStdout();
   ::testing::internal::GetCapturedStderr();
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(bare->getTexture(), nullptr);
@@ -240,9 +238,9 @@ TEST_F(ParticleSystemTest, DescriptionsThatCannotBeReadGiveNullAndOneLine) {
   const std::string notDict = dir.write("array.plist", "<plist><array/></plist>");
   for (const Case& c :
        std::vector<Case>{{"missing", dir.file("none.plist")}, {"not a dictionary", notDict}}) {
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(ParticleSystem::create(c.file), nullptr) << c.name;
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << c.name << ": " << out;
     EXPECT_NE(out.find("ParticleSystem"), std::string::npos) << c.name << ": " << out;
   }

@@ -222,10 +222,10 @@ TEST_F(Sprite3DTest, ModelsThatCannotLoadGiveNullAndOneLine) {
            {"JSON that is not glTF", dir.write("other.c3t", "{\"hello\": [1, 2]}")},
            {"broken JSON", dir.write("broken.c3t", "{\"asset\": {\"version\": \"2.0\"")},
        }) {
-    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Sprite3D::create(c.path), nullptr) << c.name;
     EXPECT_EQ(Animation3D::create(c.path), nullptr) << c.name;
-    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string out = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << c.name << ": " << out;
     EXPECT_NE(out.find(c.path), std::string::npos) << c.name << ": " << out;
   }

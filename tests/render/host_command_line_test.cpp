@@ -1,6 +1,8 @@
 // The glebnik command line and the input script language, as parsed before anything runs.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "engine/host/host_options.h"
 #include "engine/host/input_script.h"
 
@@ -145,11 +147,9 @@ TEST(HostOptions, UsageListsTheApplicationsFlagsAfterTheHostsWithinTheLine) {
   EXPECT_EQ(usage.rfind("usage: app [--size WxH] [--headless]", 0), 0u) << usage;
   EXPECT_LT(usage.find("[--frame-stats FILE]"), usage.find("[--text T] [--on] [--even N]"))
       << usage;
-  size_t start = 0;
-  for (size_t end = usage.find('\n'); end != std::string::npos;
-       start = end + 1, end = usage.find('\n', start))
-    EXPECT_LE(end - start, 96u) << usage;
-  EXPECT_EQ(start, usage.size()) << "ends with a newline";
+  std::istringstream lines(usage);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(line.size(), 96u) << usage;
 }
 
 struct BadLine {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/nodes/sprite.h"
-#include "engine/render/etc1.h"
+#include "engine/formats/etc1.h"
 #include "engine/render/gl_context_state.h"
 #include "engine/render/image.h"
 #include "engine/render/texture_cache.h"

@@ -91,9 +91,9 @@ TEST_F(TraceTest, FieldsThatAreNotAnObjectAreIgnored) {
 
 TEST(TraceOpenTest, AnUnwritablePathFailsWithOneDiagnostic) {
   TempDir dir;
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(Trace::getInstance().open(dir.file("no/such/folder/trace.jsonl")));
-  std::string output = testing::internal::GetCapturedStdout();
+  std::string output = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
   EXPECT_FALSE(Trace::getInstance().isOpen());
 }

@@ -75,9 +75,9 @@ TEST_F(UrlOpenerTest, OnlyHttpHttpsAndMailtoAreHandedOn) {
   for (const auto& [url, allowed] : cases) {
     SCOPED_TRACE(url);
     EXPECT_EQ(UrlOpener::isAllowed(url), allowed);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(opener.open(url), allowed);
-    std::string output = testing::internal::GetCapturedStdout();
+    std::string output = testing::internal::GetCapturedStderr();
     if (allowed) {
       EXPECT_EQ(output, "");
       EXPECT_EQ(opener.getLastUrl(), url);
@@ -93,9 +93,9 @@ TEST_F(UrlOpenerTest, RecordsUrlsInOrderAndInTheTrace) {
   std::string tracePath = dir.file("trace.jsonl");
   ASSERT_TRUE(engine::Trace::getInstance().open(tracePath));
   opener.open("https://a.example");
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   opener.open("file:///refused");
-  testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
   opener.open("mailto:b@example.com");
   engine::Trace::getInstance().close();
 
@@ -160,9 +160,9 @@ TEST_F(UrlOpenerTest, TheLauncherGetsTheAddressAsOneArgumentWithoutAShell) {
 TEST_F(UrlOpenerTest, AMissingLauncherIsReportedOnOneLine) {
   opener.setLauncherProgram(dir.file("no-such-launcher"));
   opener.setLaunchEnabled(true);
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(opener.open("https://example.com"));
-  std::string output = testing::internal::GetCapturedStdout();
+  std::string output = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
   EXPECT_NE(output.find("no-such-launcher"), std::string::npos) << output;
   EXPECT_EQ(opener.getLastUrl(), "https://example.com");  // it was still asked for

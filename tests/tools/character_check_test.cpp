@@ -5,13 +5,11 @@
 #include <functional>
 #include <map>
 
+#include "audio/narration_expression.h"
 #include "support/temp_dir.h"
 #include "tools/bake/check/character_check.h"
-#include "tools/bake/check/narration_files.h"
 
 namespace {
-
-using bake::NarrationName;
 
 TEST(NarrationNames, ReachesEveryAlternativeTheGameCanDraw) {
   struct Case {
@@ -34,7 +32,7 @@ TEST(NarrationNames, ReachesEveryAlternativeTheGameCanDraw) {
   };
   for (const Case& c : cases) {
     std::vector<std::pair<std::string, bool>> got;
-    for (const NarrationName& n : bake::narrationNames(c.expression))
+    for (const NarrationName& n : NarrationExpression::reachable(c.expression))
       got.push_back({n.name, n.single});
     EXPECT_EQ(got, c.names) << c.expression;
   }

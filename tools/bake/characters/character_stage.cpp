@@ -11,6 +11,7 @@
 // atlases (Textures.xml, Carousel/Textures.xml) come from the "character-lists" stage, which
 // runs after this one and sees how many pages each atlas got. A new character is a new recipe
 // folder: nothing here names a character.
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -18,14 +19,15 @@
 #include "tools/bake/characters/character_pictures.h"
 #include "tools/bake/characters/character_xml.h"
 #include "tools/bake/characters/lesson_sheet.h"
-#include "tools/bake/characters/speech_phrase.h"
 #include "tools/bake/clay/clay_error.h"
 #include "tools/bake/clay/figure_text.h"
 #include "tools/bake/clay/image_codec.h"
 #include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/parallel_for.h"
 #include "tools/bake/core/stage.h"
 #include "tools/bake/sounds/audio_tools.h"
+#include "tools/bake/speech/voices.h"
 
 namespace bake {
 
@@ -57,16 +59,35 @@ void writeAtlas(BuildContext& build, const std::string& base, std::vector<NamedI
 void buildPictures(const Recipe& recipe, BuildContext& build) {
   LessonPlan plan = planLesson(recipe);
   FigureCamera camera = figureCamera(recipe);
+  // Every picture on one thread of its own, the largest first, so that the last character of a
+  // parallel bake does not render its pictures alone on one core.
+  std::vector<const Picture*> all;
+  for (const Picture& p : plan.lessonPictures)
+    all.push_back(&p);
+  for (const Picture& p : plan.carouselPictures)
+    all.push_back(&p);
+  std::vector<int> order(all.size());
+  for (size_t i = 0; i < order.size(); ++i)
+    order[i] = static_cast<int>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return all[size_t(a)]->size > all[size_t(b)]->size; });
+  std::vector<clay::Image> rendered(all.size());
+  parallelFor(
+      static_cast<int>(all.size()), build.threads(),
+      [&](int i) { rendered[size_t(i)] = renderPicture(recipe, camera, *all[size_t(i)], 1); },
+      order);
+
   std::vector<NamedImage> full, half, carousel;
   std::map<std::string, clay::Image> sheetPictures;
+  size_t next = 0;
   for (const Picture& p : plan.lessonPictures) {
-    clay::Image image = renderPicture(recipe, camera, p, 1);
+    clay::Image image = std::move(rendered[next++]);
     full.push_back({p.frame, toBakeImage(image)});
     half.push_back({p.frame, toBakeImage(halfSize(image))});
     sheetPictures[p.frame] = std::move(image);
   }
   for (const Picture& p : plan.carouselPictures) {
-    clay::Image image = renderPicture(recipe, camera, p, 1);
+    clay::Image image = std::move(rendered[next++]);
     if (p.frame == plan.card)
       carousel.push_back({plan.cardBlurred, toBakeImage(blurredQuarter(image))});
     carousel.push_back({p.frame, toBakeImage(image)});
@@ -138,6 +159,8 @@ class CharacterStage : public Stage {
     pictures.build = [file](BuildContext& build) {
       guarded([&] { buildPictures(readRecipe(file), build); });
     };
+    // The longest products of the bake: start them before the short ones.
+    pictures.weight = 1e12;
     products.push_back(std::move(pictures));
 
     for (const std::string& language : narrationLanguages())
@@ -145,10 +168,12 @@ class CharacterStage : public Stage {
         std::string base = language + "/" + name;
         Product p;
         p.id = "characters:" + base;
-        p.params = speechVoice(language) + "\n" + text;  // only the phrase matters
+        const std::string* voice = bake::voiceFor(language);
+        if (!voice) throw bake::BakeError("no narration voice for the language " + language);
+        p.params = *voice + "\n" + text;  // only the phrase matters
         p.outputs = {base + ".wav", base + ".mp3"};
-        p.build = [language, text, base](BuildContext& build) {
-          speakPhrase(language, text, base, build);
+        p.build = [v = *voice, text, base](BuildContext& build) {
+          bake::speakPhrase(v, text, base, build);
         };
         products.push_back(std::move(p));
       }

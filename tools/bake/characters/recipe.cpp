@@ -14,11 +14,6 @@ namespace characters {
 
 using bake::BakeError;
 
-const std::vector<std::string>& narrationLanguages() {
-  static const std::vector<std::string> languages = {"EN", "BR"};
-  return languages;
-}
-
 const ClayPiece* Recipe::piece(const std::string& n) const {
   for (const ClayPiece& p : pieces)
     if (p.name == n) return &p;

@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/languages.h"
+
 namespace characters {
 
-// The two languages a child can choose; every narration needs both.
-const std::vector<std::string>& narrationLanguages();
+// The two languages a child can choose (app/languages.h); every narration needs both.
+using ::narrationLanguages;
 
 // Narration text by language code ("EN", "BR").
 using Narration = std::map<std::string, std::string>;

@@ -2,10 +2,9 @@
 
 #include <cstdlib>
 #include <map>
-#include <sstream>
 
-#include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/source_lines.h"
 
 namespace characters {
 
@@ -17,27 +16,16 @@ std::string decorBlurredFrame(const std::string& decor) {
 }
 
 SetList readSetList(const std::filesystem::path& file) {
-  std::string text;
+  std::vector<bake::SourceWords> lines;
   try {
-    text = bake::readFileBytes(file);
+    lines = bake::readRecipeWords(file);
   } catch (const std::exception&) {
     throw bake::BakeError(file.string() + ": cannot be read");
   }
   SetList list;
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    auto fail = [&](const std::string& what) {
-      throw bake::BakeError(file.string() + ":" + std::to_string(number) + ": " + what);
-    };
-    std::istringstream in(line);
-    std::vector<std::string> w;
-    std::string word;
-    while (in >> word && word[0] != '#')
-      w.push_back(word);
-    if (w.empty()) continue;
+  for (const bake::SourceWords& line : lines) {
+    auto fail = [&](const std::string& what) { throw bake::BakeError(line.where + ": " + what); };
+    const std::vector<std::string>& w = line.words;
     std::map<std::string, std::string> o;
     bool current = false;
     for (size_t i = 2; i < w.size(); ++i) {

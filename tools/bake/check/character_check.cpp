@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/bake/check/narration_files.h"
+#include "app/languages.h"
+#include "audio/narration_expression.h"
 
 namespace bake {
 
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kNarrationLanguages[] = {"EN", "BR"};
 constexpr int kTurnFrames = 19;
 
 // A card's name as the carousel opens it: first letter upper case, the rest lower case.
@@ -120,11 +120,11 @@ class CharacterChecker {
 
   void walk(const std::string& file, pugi::xml_node node) {
     bool any = false;
-    for (const char* language : kNarrationLanguages)
-      any = any || node.child(language).attribute("text");
+    for (const std::string& language : narrationLanguages())
+      any = any || node.child(language.c_str()).attribute("text");
     if (any)
-      for (const char* language : kNarrationLanguages) {
-        pugi::xml_attribute text = node.child(language).attribute("text");
+      for (const std::string& language : narrationLanguages()) {
+        pugi::xml_attribute text = node.child(language.c_str()).attribute("text");
         ++report.checked;
         if (!text) {
           miss(file + ": " + node.name() + " has no " + language + " narration");
@@ -138,7 +138,7 @@ class CharacterChecker {
 
   void checkExpression(const std::string& file, const std::string& holder,
                        const std::string& language, const std::string& expression) {
-    std::vector<NarrationName> names = narrationNames(expression);
+    std::vector<NarrationName> names = NarrationExpression::reachable(expression);
     if (names.empty())
       miss(file + ": " + holder + " " + language + " narration \"" + expression +
            "\" names no file");

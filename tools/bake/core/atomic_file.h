@@ -1,5 +1,5 @@
-// Whole-file writes that replace the target atomically (temporary file in the same folder,
-// fsync, rename), so a reader or a crash sees either the old or the new bytes, never a mix.
+// The baker's side of atomic file replacement (engine/formats/atomic_file.h): the same writes,
+// with folders created and failures thrown as BakeError.
 #pragma once
 
 #include <filesystem>
@@ -8,8 +8,8 @@
 
 namespace bake {
 
-// The temporary name used for `target` while it is written: same folder, hidden, same
-// extension (external tools such as sox pick the format from the extension).
+// The temporary an external tool writes `target` to: same folder, hidden, same extension
+// (tools such as sox pick the format from the extension).
 std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
 
 // Writes `bytes` to `target`, creating its folder. Throws BakeError on failure, leaving

@@ -10,6 +10,7 @@
 
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/core/content_hash.h"
+#include "tools/bake/core/cpu_time.h"
 #include "tools/bake/core/manifest.h"
 #include "tools/bake/core/progress.h"
 #include "tools/bake/core/thread_pool.h"
@@ -20,11 +21,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct StageState {
   Stage* stage = nullptr;
   bool planned = false;
   bool complete = false;
   int remaining = 0;
+  int products = 0;
+  int built = 0;
+  Clock::time_point firstStart = Clock::time_point::max();
+  Clock::time_point lastEnd = Clock::time_point::min();
+  double cpuSeconds = 0;
 };
 
 // Inputs under the sources folder enter the key by their relative path, so a checkout
@@ -46,7 +54,7 @@ class Bake {
   }
 
   BakeResult run() {
-    auto started = std::chrono::steady_clock::now();
+    auto started = Clock::now();
     std::error_code ec;
     fs::create_directories(options.out, ec);
     if (ec) {
@@ -70,8 +78,13 @@ class Bake {
     fs::remove_all(scratchRoot, ec);
     result.built = progress.builtCount();
     result.upToDate = progress.upToDateCount();
-    double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    for (const StageState& state : states) {
+      if (state.products == 0) continue;
+      double wall = std::chrono::duration<double>(state.lastEnd - state.firstStart).count();
+      result.stageTimes.push_back({state.stage->name(), state.built, wall, state.cpuSeconds});
+      progress.stageTime(state.stage->name(), state.built, state.products, wall, state.cpuSeconds);
+    }
+    double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     progress.summary(static_cast<int>(result.errors.size()), seconds);
     return result;
   }
@@ -100,14 +113,26 @@ class Bake {
         std::vector<Product> products = planStage(state);
         lock.lock();
         state.remaining = static_cast<int>(products.size());
+        state.products = state.remaining;
         if (products.empty()) state.complete = true;
         for (Product& product : products) {
-          pool.submit([this, &state, p = std::move(product)]() mutable {
-            process(*state.stage, p);
-            std::lock_guard guard(mutex);
-            if (--state.remaining == 0) state.complete = true;
-            stageDone.notify_all();
-          });
+          double weight = product.weight;
+          pool.submit(
+              [this, &state, p = std::move(product)]() mutable {
+                Clock::time_point start = Clock::now();
+                takeCpuOnBehalf();
+                double cpuBefore = threadCpuSeconds();
+                bool built = process(*state.stage, p);
+                double cpu = threadCpuSeconds() - cpuBefore + takeCpuOnBehalf();
+                std::lock_guard guard(mutex);
+                state.firstStart = std::min(state.firstStart, start);
+                state.lastEnd = std::max(state.lastEnd, Clock::now());
+                state.cpuSeconds += cpu;
+                if (built) ++state.built;
+                if (--state.remaining == 0) state.complete = true;
+                stageDone.notify_all();
+              },
+              weight);
         }
       }
       bool allComplete = true, anyRunning = false;
@@ -185,7 +210,8 @@ class Bake {
     return true;
   }
 
-  void process(const Stage& stage, Product& product) {
+  // Returns whether the product was built (not found up to date).
+  bool process(const Stage& stage, Product& product) {
     bool built = false;
     try {
       std::string key = keyOf(stage, product);
@@ -193,7 +219,8 @@ class Bake {
         std::string folder;
         for (char c : product.id)
           folder += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-        BuildContext context(options.out, scratchRoot / (folder + "-" + hashBytes(product.id)));
+        BuildContext context(options.out, scratchRoot / (folder + "-" + hashBytes(product.id)),
+                             options.jobs);
         for (const std::string& output : product.outputs)
           context.outputPath(output);
         product.build(context);
@@ -218,6 +245,7 @@ class Bake {
       addError(product.id + ": " + e.what());
     }
     progress.finished(product.id, built);
+    return built;
   }
 
   // Products that are no longer planned take their outputs with them (unless another product

@@ -22,11 +22,21 @@ struct BakeOptions {
   std::FILE* log = stdout;
 };
 
+// Time spent on one stage's products: wall from the first start to the last end (stages
+// overlap), CPU of every product's thread, its helper threads and the programs it ran.
+struct StageTime {
+  std::string stage;
+  int built = 0;
+  double wallSeconds = 0;
+  double cpuSeconds = 0;
+};
+
 struct BakeResult {
   int built = 0;
   int upToDate = 0;
   std::vector<std::string> errors;  // one line each
   std::vector<std::string> builtIds;
+  std::vector<StageTime> stageTimes;  // in registration order, stages with products only
 };
 
 BakeResult runBake(const BakeOptions& options, const std::vector<std::unique_ptr<Stage>>& stages);

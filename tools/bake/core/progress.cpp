@@ -48,6 +48,15 @@ void Progress::message(const std::string& line) {
   barShown = false;
 }
 
+void Progress::stageTime(const std::string& stage, int builtHere, int products, double wallSeconds,
+                         double cpuSeconds) {
+  std::lock_guard lock(mutex);
+  if (barShown) std::fprintf(out, "\n");
+  barShown = false;
+  std::fprintf(out, "bake: %-14s %4d/%-4d built  wall %6.1f s  cpu %6.1f s\n", stage.c_str(),
+               builtHere, products, wallSeconds, cpuSeconds);
+}
+
 void Progress::summary(int errors, double seconds) {
   std::lock_guard lock(mutex);
   if (barShown) std::fprintf(out, "\n");

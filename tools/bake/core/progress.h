@@ -19,6 +19,9 @@ class Progress {
   void finished(const std::string& productId, bool built);
   // A line that must not be overdrawn by the bar (errors, warnings).
   void message(const std::string& line);
+  // One line per stage, printed before the summary (even when quiet: the times are the summary's).
+  void stageTime(const std::string& stage, int built, int products, double wallSeconds,
+                 double cpuSeconds);
   void summary(int errors, double seconds);
 
   int builtCount() const { return built; }

@@ -30,6 +30,25 @@ std::vector<SourceLine> readRecipeLines(const std::filesystem::path& file) {
   });
 }
 
+std::vector<std::string> wordsOf(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  return words;
+}
+
+std::vector<SourceWords> readRecipeWords(const std::filesystem::path& file) {
+  std::vector<SourceWords> kept;
+  int number = 0;
+  for (SourceLine& line : readRecipeLines(file)) {
+    ++number;
+    std::vector<std::string> words = wordsOf(line.text);
+    if (!words.empty()) kept.push_back({std::move(words), std::move(line.where), number});
+  }
+  return kept;
+}
+
 std::vector<SourceLine> readTableLines(const std::filesystem::path& file) {
   return readLines(file, [](std::string& line) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/cpu_time.h"
 
 extern char** environ;
 
@@ -47,9 +49,12 @@ void runProgram(const std::vector<std::string>& argv, const SpawnOptions& option
   if (rc != 0) throw BakeError("cannot start " + argv[0] + ": " + std::strerror(rc));
 
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0) {
     if (errno != EINTR) throw BakeError("lost " + argv[0] + ": " + std::strerror(errno));
   }
+  addCpuOnBehalf(static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6);
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
   std::ostringstream message;
   message << argv[0];

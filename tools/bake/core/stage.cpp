@@ -10,8 +10,10 @@ namespace bake {
 
 namespace fs = std::filesystem;
 
-BuildContext::BuildContext(fs::path out, fs::path scratchPath)
-    : outDir(std::move(out)), scratchDir(std::move(scratchPath)) {
+BuildContext::BuildContext(fs::path out, fs::path scratchPath, int threads)
+    : outDir(std::move(out)),
+      scratchDir(std::move(scratchPath)),
+      threadCount(std::max(threads, 1)) {
   std::error_code ec;
   fs::create_directories(scratchDir, ec);
   if (ec) throw BakeError("cannot create scratch folder " + scratchDir.string());

@@ -26,7 +26,9 @@ namespace bake {
 // throws leaves the old outputs as they were.
 class BuildContext {
  public:
-  BuildContext(std::filesystem::path outDir, std::filesystem::path scratchDir);
+  // `threads`: how many threads the build may keep busy (the bake's --jobs); a product that
+  // renders many pictures spreads them over that many with parallelFor.
+  BuildContext(std::filesystem::path outDir, std::filesystem::path scratchDir, int threads = 1);
   ~BuildContext();
   BuildContext(const BuildContext&) = delete;
   BuildContext& operator=(const BuildContext&) = delete;
@@ -38,6 +40,8 @@ class BuildContext {
   const std::filesystem::path& scratch() const { return scratchDir; }
   // runProgram with the log kept in the scratch folder.
   void run(const std::vector<std::string>& argv);
+
+  int threads() const { return threadCount; }
 
   // Outputs asked for so far, relative, in the order first asked.
   std::vector<std::string> outputs() const;
@@ -51,6 +55,7 @@ class BuildContext {
   std::filesystem::path scratchDir;
   std::vector<std::pair<std::filesystem::path, std::filesystem::path>> pending;  // temp, target
   int runCount = 0;
+  int threadCount = 1;
 };
 
 struct Product {
@@ -61,6 +66,9 @@ struct Product {
   // (an atlas whose page count shows only when packing); the manifest records all it wrote.
   std::vector<std::string> outputs;
   std::function<void(BuildContext&)> build;  // writes every output; throws BakeError
+  // Rough cost (any unit, larger = longer). Waiting products start largest first, so that a
+  // parallel bake does not end on one long product running alone.
+  double weight = 0;
 };
 
 // What plan() may look at.

@@ -8,6 +8,7 @@
 
 #define BAKE_STAGES(X)      \
   X(makeShaderStage)        \
+  X(makeDeploymentStage)    \
   X(makeStringStage)        \
   X(makeFontStage)          \
   X(makeSoundStage)         \

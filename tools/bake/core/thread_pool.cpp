@@ -1,5 +1,7 @@
 #include "tools/bake/core/thread_pool.h"
 
+#include <algorithm>
+
 namespace bake {
 
 ThreadPool::ThreadPool(int threads) {
@@ -18,10 +20,11 @@ ThreadPool::~ThreadPool() {
     worker.join();
 }
 
-void ThreadPool::submit(std::function<void()> task) {
+void ThreadPool::submit(std::function<void()> task, double priority) {
   {
     std::lock_guard lock(mutex);
-    tasks.push_back(std::move(task));
+    tasks.push_back({priority, submitted++, std::move(task)});
+    std::push_heap(tasks.begin(), tasks.end());
   }
   taskReady.notify_one();
 }
@@ -38,8 +41,9 @@ void ThreadPool::work() {
       std::unique_lock lock(mutex);
       taskReady.wait(lock, [this] { return stopping || !tasks.empty(); });
       if (tasks.empty()) return;
-      task = std::move(tasks.front());
-      tasks.pop_front();
+      std::pop_heap(tasks.begin(), tasks.end());
+      task = std::move(tasks.back().run);
+      tasks.pop_back();
       ++running;
     }
     task();

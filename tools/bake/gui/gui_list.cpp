@@ -5,6 +5,7 @@
 
 #include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/source_lines.h"
 
 namespace bake {
 
@@ -49,10 +50,7 @@ GuiList readGuiList(const fs::path& file) {
     ++number;
     std::string where = file.filename().string() + ":" + std::to_string(number);
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string w; in >> w;)
-      words.push_back(w);
+    const std::vector<std::string> words = wordsOf(line);
     if (words.empty()) continue;
     const std::string& kind = words[0];
     if (kind == "sheet") {

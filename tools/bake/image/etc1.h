@@ -1,10 +1,6 @@
-// ETC1 block compression (the GPU format inside PKM textures): 4x4 blocks of 64 bits, two
-// half-blocks each with a base colour and one of eight brightness-modifier tables.
-//
-// The encoder is exhaustive over what matters for a still image: both split directions, both
-// base-colour modes (individual 4-bit and differential 5+3-bit), all eight tables per half, and
-// the best modifier per pixel, plus the neighbours of the quantised average colour. Alpha is
-// ignored (ETC1 has none). The decoder is here for tests and for checking results.
+// ETC1 block compression (the GPU format inside PKM textures) over the baker's pictures: the
+// block codec itself is the engine's (engine/formats/etc1.h). Alpha is ignored (ETC1 has none).
+// The decoder is here for tests and for checking results.
 #pragma once
 
 #include <cstdint>

@@ -23,6 +23,7 @@
 #include "tools/bake/clay/logo_intro.h"
 #include "tools/bake/clay/render.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/parallel_for.h"
 #include "tools/bake/core/stage.h"
 
 namespace bake {
@@ -62,8 +63,16 @@ void buildIntroAtlas(BuildContext& build, const fs::path& logo) {
   std::map<std::string, std::string> originalOf;  // duplicate frame -> the frame packed
   const clay::LogoIntro intro =
       clay::makeLogoIntro(clay::readFigureFile(logo.string()).figure, kFrameWidth, kFrameHeight);
+  // One frame per thread: a frame's pixels do not depend on how it was split.
+  std::vector<Image> pictures(clay::kLogoFrames);
+  clay::RenderOptions oneThread;
+  oneThread.threads = 1;
+  parallelFor(clay::kLogoFrames, build.threads(), [&](int frame) {
+    pictures[static_cast<size_t>(frame)] =
+        clay::render(intro.letters, intro.view, clay::logoPose(intro, frame), oneThread);
+  });
   for (int frame = 0; frame < clay::kLogoFrames; ++frame) {
-    Image picture = clay::render(intro.letters, intro.view, clay::logoPose(intro, frame));
+    Image& picture = pictures[static_cast<size_t>(frame)];
     const NamedImage* same = nullptr;
     for (const NamedImage& earlier : unique)
       if (earlier.image == picture) same = &earlier;
@@ -98,6 +107,7 @@ class IntroStage : public Stage {
                std::to_string(kPageMax);
     p.outputs = {std::string(kOutput) + ".plist", std::string(kOutput) + ".pkm"};
     p.build = [logo](BuildContext& build) { buildIntroAtlas(build, logo); };
+    p.weight = double(clay::kLogoFrames) * kFrameWidth * kFrameHeight;
     return {std::move(p)};
   }
 };

@@ -3,42 +3,30 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
-#include <sstream>
 
-#include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/source_lines.h"
 
 namespace sets {
 
 std::vector<FinishEntry> readFinishList(const std::filesystem::path& file) {
-  std::string text;
+  std::vector<bake::SourceWords> lines;
   try {
-    text = bake::readFileBytes(file);
+    lines = bake::readRecipeWords(file);
   } catch (const std::exception&) {
     throw bake::BakeError(file.string() + ": cannot be read");
   }
   std::vector<FinishEntry> entries;
   std::set<std::string> images;
-  std::istringstream lines(text);
-  std::string line;
-  int number = 0;
-  while (std::getline(lines, line)) {
-    ++number;
-    auto fail = [&](const std::string& what) {
-      throw bake::BakeError(file.string() + ":" + std::to_string(number) + ": " + what);
-    };
-    std::istringstream in(line);
-    std::vector<std::string> w;
-    std::string word;
-    while (in >> word && word[0] != '#')
-      w.push_back(word);
-    if (w.empty()) continue;
+  for (const bake::SourceWords& line : lines) {
+    auto fail = [&](const std::string& what) { throw bake::BakeError(line.where + ": " + what); };
+    const std::vector<std::string>& w = line.words;
     if (w[0] != "finish") fail("unknown statement '" + w[0] + "'");
     if (w.size() < 3) fail("finish needs an image and a figure");
     FinishEntry entry;
     entry.image = w[1];
     entry.figure = w[2];
-    entry.line = number;
+    entry.line = line.number;
     for (size_t i = 3; i < w.size(); ++i) {
       auto eq = w[i].find('=');
       std::string key = w[i].substr(0, eq),

@@ -2,58 +2,16 @@
 // voice source <LANG>/<NAME>.wav (mono 16-bit PCM, the form the pitched-voice reader takes) and
 // the narration <LANG>/<NAME>.mp3.
 //
-// English is spoken by festival with the HTS voice "cmu_us_slt_arctic_hts"; every other
-// language by espeak-ng with the voice in kVoices. Both synthesise deterministically.
-#include <map>
-
-#include "tools/bake/core/atomic_file.h"
+// The voices and the way a phrase is spoken are tools/bake/speech/voices.h.
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/core/source_lines.h"
-#include "tools/bake/sounds/audio_tools.h"
+#include "tools/bake/speech/voices.h"
 
 namespace bake {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::map<std::string, std::string> kVoices = {{"EN", "festival:voice_cmu_us_slt_arctic_hts"},
-                                                    {"FR", "fr-fr"},
-                                                    {"DE", "de"},
-                                                    {"RU", "ru"},
-                                                    {"CH", "cmn"},
-                                                    {"SP", "es"},
-                                                    {"IT", "it"},
-                                                    {"PT", "pt"},
-                                                    {"UA", "uk"},
-                                                    {"JP", "ja"},
-                                                    {"KR", "ko"},
-                                                    {"SE", "sv"},
-                                                    {"BR", "pt-br"}};
-
-void speak(const std::string& voice, const std::string& text, BuildContext& context) {
-  fs::path textFile = context.scratch() / "text.txt";
-  fs::path raw = context.scratch() / "raw.wav";
-  writeFileAtomically(textFile, text + "\n");
-  if (voice.starts_with("festival:")) {
-    context.run(
-        {"text2wave", "-eval", "(" + voice.substr(9) + ")", textFile.string(), "-o", raw.string()});
-  } else {
-    // A little slower and higher than the default: clearer for children.
-    context.run({"espeak-ng", "-v", voice, "-s", "145", "-p", "60", "-w", raw.string(), "-f",
-                 textFile.string()});
-  }
-}
-
-void buildPhrase(const std::string& voice, const std::string& text, const std::string& base,
-                 BuildContext& context) {
-  speak(voice, text, context);
-  std::string wav = context.outputPath(base + ".wav").string();
-  // Trim leading silence, keep a short tail, and bring every phrase to the same level.
-  runSox(context, {(context.scratch() / "raw.wav").string()}, wav,
-         {"silence", "1", "0.01", "0.5%", "pad", "0", "0.15", "norm", "-1"});
-  runLame(context, wav, context.outputPath(base + ".mp3").string());
-}
 
 class SpeechStage : public Stage {
  public:
@@ -64,8 +22,8 @@ class SpeechStage : public Stage {
     std::vector<Product> products;
     for (const fs::path& file : context.sourceFiles("speech", {".tsv"})) {
       std::string language = file.stem().string();
-      auto voice = kVoices.find(language);
-      if (voice == kVoices.end())
+      const std::string* voice = voiceFor(language);
+      if (!voice)
         throw BakeError(file.string() + ": no voice for the language " + language);
       for (const auto& [line, where] : readTableLines(file)) {
         auto tab = line.find('\t');
@@ -77,10 +35,10 @@ class SpeechStage : public Stage {
         std::string base = language + "/" + name;
         Product p;
         p.id = "speech:" + base;
-        p.params = voice->second + "\n" + text;  // only this line matters, not the whole file
+        p.params = *voice + "\n" + text;  // only this line matters, not the whole file
         p.outputs = {base + ".wav", base + ".mp3"};
-        std::string v = voice->second;
-        p.build = [v, text, base](BuildContext& build) { buildPhrase(v, text, base, build); };
+        std::string v = *voice;
+        p.build = [v, text, base](BuildContext& build) { speakPhrase(v, text, base, build); };
         products.push_back(std::move(p));
       }
     }

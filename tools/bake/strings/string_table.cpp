@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/languages.h"
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/core/source_lines.h"
 #include "tools/bake/core/xml_escape.h"
@@ -13,8 +14,7 @@ namespace bake {
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> kLanguages = {"EN", "FR", "DE", "RU", "CH", "SP", "IT",
-                                             "PT", "UA", "JP", "KR", "SE", "BR"};
+const std::vector<std::string>& kLanguages = gameLanguages();
 
 std::string pluralCategory(const std::string& language, long n) {
   if (language == "CH" || language == "JP" || language == "KR") return "other";

@@ -21,7 +21,7 @@
 
 namespace bake {
 
-extern const std::vector<std::string> kLanguages;  // "EN", "FR", … in the table's order
+extern const std::vector<std::string>& kLanguages;  // "EN", "FR", … in the table's order
 
 struct StringTable {
   std::vector<std::string> keys;                                    // first-seen order

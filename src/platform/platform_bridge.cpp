@@ -1,0 +1,156 @@
+#include "platform/platform_bridge.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "app/localizable_string.h"
+#include "engine/core/director.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/services/trace.h"
+#include "platform/photo_data.h"
+#include "platform/platform_services.h"
+
+std::function<void()> PlatformBridge::parentControlCallback;
+
+namespace {
+
+void trace(const char* op, nlohmann::json fields = nlohmann::json::object()) {
+  fields["op"] = op;
+  engine::Trace::getInstance().write("bridge", fields);
+}
+
+void diagnostic(const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
+
+void onEngineThread(std::function<void()> task) {
+  engine::Director::getInstance()->runOnMainThread(std::move(task));
+}
+
+engine::EventDispatcher& dispatcher() {
+  return engine::Director::getInstance()->getEventDispatcher();
+}
+
+}  // namespace
+
+bool PlatformBridge::canOpenApp(const char* appId) {
+  const bool answer = PlatformServices::canOpenApp(appId ? appId : "");
+  trace("canOpenApp", {{"appId", appId ? appId : ""}, {"result", answer}});
+  return answer;
+}
+
+void PlatformBridge::openApp(const char* appId) {
+  trace("openApp", {{"appId", appId ? appId : ""}});
+  PlatformServices::openApp(appId ? appId : "");
+}
+
+void PlatformBridge::openCamera() {
+  trace("openCamera");
+  PlatformServices::dispatchCall("openCamera");
+}
+
+bool PlatformBridge::canCamera() {
+  const bool answer = PlatformServices::dispatchBoolCall("hasCamera");
+  trace("canCamera", {{"result", answer}});
+  return answer;
+}
+
+void PlatformBridge::showMoreApps() {
+  const std::string lang = LocalizableString::getCurrentLang();
+  trace("showMoreApps", {{"lang", lang}});
+  PlatformServices::showMoreApps(lang);
+}
+
+void PlatformBridge::saveToGallery(unsigned char* bytes, unsigned long count) {
+  trace("saveToGallery", {{"bytes", count}});
+  PlatformServices::savePhotoToGallery(bytes, count);
+}
+
+void PlatformBridge::sharePhoto(const std::string& imagePath, const std::string& text) {
+  trace("sharePhoto", {{"path", imagePath}, {"text", text}});
+  PlatformServices::sharePhoto(imagePath, text);
+}
+
+void PlatformBridge::showParentControl(const std::string& url) {
+  const std::string lang = LocalizableString::getCurrentLang();
+  trace("showParentControl", {{"url", url}, {"lang", lang}});
+  PlatformServices::showParentControl(url, lang);
+}
+
+void PlatformBridge::showParentControl(std::function<void()> action) {
+  // Replacing the waiting action destroys it unrun: only the latest request is answered.
+  parentControlCallback = std::move(action);
+  const std::string lang = LocalizableString::getCurrentLang();
+  trace("showParentControl", {{"action", true}, {"lang", lang}});
+  PlatformServices::showParentControl("", lang);
+}
+
+void PlatformBridge::prepareResources() {
+  trace("prepareResources");
+  PlatformServices::dispatchCall("prepareResources");
+}
+
+void PlatformBridge::loadLang(const std::string& code) {
+  trace("loadLang", {{"lang", code}});
+  PlatformServices::loadLang(code);
+}
+
+void PlatformBridge::loadChar(const std::string& name) {
+  trace("loadChar", {{"name", name}});
+  PlatformServices::loadChar(name);
+}
+
+void PlatformBridge::onPhotoTaken(const unsigned char* bytes, size_t length) {
+  if (length > UINT32_MAX) {
+    diagnostic("The camera's picture is larger than 4 GiB; dropped");
+    return;
+  }
+  if (length > 0 && !bytes) {
+    diagnostic("The camera reported a picture without its bytes; dropped");
+    return;
+  }
+  auto copy = std::make_shared<std::vector<unsigned char>>();
+  if (length > 0) copy->assign(bytes, bytes + length);
+  onEngineThread([copy] {
+    // The listener owns the record; when no scene waits for a photo any more it is dropped.
+    if (!dispatcher().hasLiveCustomListener("DID_TAKE_PHOTO")) {
+      diagnostic("A photo arrived with no scene waiting for it; dropped");
+      return;
+    }
+    auto* photo = new PhotoData(copy->data(), static_cast<uint32_t>(copy->size()));
+    dispatcher().dispatchCustomEvent("DID_TAKE_PHOTO", photo);
+  });
+}
+
+void PlatformBridge::onInitComplete() {
+  onEngineThread([] { dispatcher().dispatchCustomEvent("EXTERNAL_RES_MOUNTED"); });
+}
+
+void PlatformBridge::onResourcesStatus(int status) {
+  onEngineThread([status] { dispatcher().dispatchCustomEvent("ANDROID_ODR_STATUS", status); });
+}
+
+void PlatformBridge::onResourcesProgress(float progress) {
+  onEngineThread(
+      [progress] { dispatcher().dispatchCustomEvent("ANDROID_ODR_PROGRESS", progress); });
+}
+
+void PlatformBridge::onParentControlResult(bool passed) {
+  onEngineThread([passed] { resolveParentControl(passed); });
+}
+
+void PlatformBridge::resolveParentControl(bool passed) {
+  // Taken out before it runs, so an action that opens a new gate keeps that gate's action.
+  std::function<void()> action = std::move(parentControlCallback);
+  parentControlCallback = nullptr;
+  trace("parentControlResult", {{"passed", passed}, {"action", static_cast<bool>(action)}});
+  if (!passed) return;
+  if (!action) {
+    diagnostic("The parental gate was passed with no action waiting; nothing to do");
+    return;
+  }
+  action();
+}
