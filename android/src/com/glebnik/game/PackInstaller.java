@@ -1,0 +1,142 @@
+package com.glebnik.game;
+
+import java.io.ByteArrayOutputStream;
+import java.io.File;
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.net.HttpURLConnection;
+import java.net.URL;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.StandardCopyOption;
+import java.security.MessageDigest;
+import java.security.NoSuchAlgorithmException;
+import java.util.Comparator;
+import java.util.Locale;
+import java.util.regex.Pattern;
+import java.util.stream.Stream;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipInputStream;
+
+/**
+ * Downloads a resource pack ("NAME.zip" beside "NAME.zip.sha256" under the base address),
+ * checks its SHA-256 and unpacks it into root/NAME. Plain Java, so it runs off the device too.
+ *
+ * <p>The pack is unpacked into a hidden folder beside the target and renamed into place only
+ * when complete: root/NAME either does not exist or holds the whole pack. An interrupted or
+ * corrupt download, a wrong hash, or an entry that would land outside the pack's folder fails
+ * the install and leaves nothing behind.
+ */
+final class PackInstaller {
+  interface Progress {
+    void at(float fraction);
+  }
+
+  private static final Pattern PACK_NAME = Pattern.compile("[A-Za-z0-9_-]{1,64}");
+  private static final int TIMEOUT_MS = 20000;
+
+  private final String baseUrl;
+  private final File root;
+
+  PackInstaller(String baseUrl, File root) {
+    this.baseUrl = baseUrl.endsWith("/") ? baseUrl : baseUrl + "/";
+    this.root = root;
+  }
+
+  /** The pack's folder if it is installed, else null. */
+  File installed(String pack) {
+    if (!PACK_NAME.matcher(pack).matches()) return null;
+    File folder = new File(root, pack);
+    return folder.isDirectory() ? folder : null;
+  }
+
+  File install(String pack, Progress progress) throws IOException {
+    if (!PACK_NAME.matcher(pack).matches()) throw new IOException("bad pack name " + pack);
+    String expected = new String(fetch(pack + ".zip.sha256", null), StandardCharsets.US_ASCII)
+        .trim().split("\\s+")[0].toLowerCase(Locale.ROOT);
+    byte[] archive = fetch(pack + ".zip", progress);
+    String actual = sha256(archive);
+    if (!actual.equals(expected)) throw new IOException("pack " + pack + " has a wrong hash");
+
+    Files.createDirectories(root.toPath());
+    Path partial = Files.createTempDirectory(root.toPath(), "." + pack + ".partial-");
+    try {
+      unpack(archive, partial);
+      Path target = root.toPath().resolve(pack);
+      Files.move(partial, target, StandardCopyOption.ATOMIC_MOVE);
+      return target.toFile();
+    } catch (IOException | RuntimeException e) {
+      removeTree(partial);
+      throw e;
+    }
+  }
+
+  private byte[] fetch(String name, Progress progress) throws IOException {
+    HttpURLConnection http = (HttpURLConnection) new URL(baseUrl + name).openConnection();
+    http.setConnectTimeout(TIMEOUT_MS);
+    http.setReadTimeout(TIMEOUT_MS);
+    try {
+      int code = http.getResponseCode();
+      if (code != 200) throw new IOException(name + ": HTTP " + code);
+      long total = http.getContentLengthLong();
+      ByteArrayOutputStream body = new ByteArrayOutputStream();
+      byte[] buffer = new byte[64 * 1024];
+      try (InputStream in = http.getInputStream()) {
+        for (int n; (n = in.read(buffer)) > 0; ) {
+          body.write(buffer, 0, n);
+          if (progress != null && total > 0) progress.at(Math.min(1f, body.size() / (float) total));
+        }
+      }
+      if (total >= 0 && body.size() != total) throw new IOException(name + ": cut short");
+      return body.toByteArray();
+    } finally {
+      http.disconnect();
+    }
+  }
+
+  private static void unpack(byte[] archive, Path into) throws IOException {
+    Path base = into.toAbsolutePath().normalize();
+    int entries = 0;
+    try (ZipInputStream zip = new ZipInputStream(new java.io.ByteArrayInputStream(archive))) {
+      for (ZipEntry entry; (entry = zip.getNextEntry()) != null; ) {
+        Path target = base.resolve(entry.getName()).normalize();
+        if (!target.startsWith(base) || target.equals(base)) {
+          throw new IOException("entry outside the pack: " + entry.getName());
+        }
+        ++entries;
+        if (entry.isDirectory()) {
+          Files.createDirectories(target);
+          continue;
+        }
+        Files.createDirectories(target.getParent());
+        try (OutputStream out = new FileOutputStream(target.toFile())) {
+          zip.transferTo(out);
+        }
+      }
+    }
+    if (entries == 0) throw new IOException("empty or unreadable pack");
+  }
+
+  private static String sha256(byte[] bytes) {
+    try {
+      StringBuilder hex = new StringBuilder();
+      for (byte b : MessageDigest.getInstance("SHA-256").digest(bytes)) {
+        hex.append(String.format(Locale.ROOT, "%02x", b));
+      }
+      return hex.toString();
+    } catch (NoSuchAlgorithmException e) {
+      throw new IllegalStateException(e);
+    }
+  }
+
+  private static void removeTree(Path folder) {
+    try (Stream<Path> paths = Files.walk(folder)) {
+      paths.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());
+    } catch (IOException ignored) {
+      // Best effort: a hidden leftover is skipped by installed() and never used.
+    }
+  }
+}

@@ -1,0 +1,27 @@
+// The entry the VM calls when System.loadLibrary loads the game: keeps the VM and the class
+// loader of the application's classes (the loader of the class that loaded the library is the
+// one FindClass sees here, and only here).
+#include <jni.h>
+
+#include "platform/android/android_helper.h"
+#include "platform/android/jni_helper.h"
+
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+  JniHelper::setJavaVM(vm);
+  JNIEnv* env = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+  jclass helper = env->FindClass(AndroidHelper::kJavaClass);
+  if (env->ExceptionCheck()) env->ExceptionClear();
+  if (helper) {
+    jclass classClass = env->FindClass("java/lang/Class");
+    jmethodID getLoader =
+        env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;");
+    jobject loader = env->CallObjectMethod(helper, getLoader);
+    if (env->ExceptionCheck()) env->ExceptionClear();
+    JniHelper::setClassLoader(env, loader);
+    if (loader) env->DeleteLocalRef(loader);
+    env->DeleteLocalRef(classClass);
+    env->DeleteLocalRef(helper);
+  }
+  return JNI_VERSION_1_6;
+}
