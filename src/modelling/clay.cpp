@@ -310,7 +310,7 @@ void Clay::finishLesson() {
   stopAllActions();
   if (statusBar) statusBar->setOpacity(0);
   stepPlaying = false;
-  const std::string& mainImage = mainFigureImage();
+  const std::string& mainImage = figure360.getMainFigureImage();
   if (!mainImage.empty()) {
     if (Figure* whole = Figure::createWithSpriteFrameName(mainImage)) {
       const CurrentAnimalConfig& who = character();

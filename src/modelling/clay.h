@@ -24,6 +24,7 @@
 #include "engine/core/layer.h"
 #include "engine/core/ref_ptr.h"
 #include "engine/nodes/sprite.h"
+#include "finale/figure360.h"
 #include "lesson/alpha_sprite.h"
 #include "lesson/figure.h"
 #include "lesson/p_node.h"
@@ -138,6 +139,7 @@ class Clay : public engine::Layer {
   bool isAutoAdvance() const { return autoAdvance; }
   float getBoost() const { return boost; }
   bool isIn360() const { return in360; }
+  Figure360& getFigure360() { return figure360; }
 
  protected:
   Clay() = default;
@@ -161,16 +163,8 @@ class Clay : public engine::Layer {
   static engine::FiniteTimeAction* titleEntry(Title* title);
   // The four 0.1 s layout changes into or out of the 360 mode.
   engine::FiniteTimeAction* layoutChanges(bool into360);
-  // The 360 view's side: its nodes on the layer, whether it has pictures to turn, and the
-  // picture of the finished figure ("" without one).
+  // The 360 view's nodes on the layer: pictures at z 6, parts and call-outs at 15.
   void addViewNodes();
-  bool hasView360() const;
-  const std::string& mainFigureImage() const;
-  void showView360(int index);
-  void cancelView360();
-  // The parts' fly-in (never null) and fly-out (null when there are no parts).
-  engine::FiniteTimeAction* flyIn();
-  engine::FiniteTimeAction* flyOut();
 
   bool finished = false;
   bool stepPlaying = false;
@@ -193,6 +187,7 @@ class Clay : public engine::Layer {
   engine::Sprite* figureArea = nullptr;
   engine::Sprite* darkStripe = nullptr;
   engine::Sprite* mainFigureLayer = nullptr;
+  Figure360 figure360;
   engine::Vec2 dragStart{0, 0};
   engine::RefPtr<Title> title360;
   bool autoAdvance = false;

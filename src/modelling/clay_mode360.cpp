@@ -46,34 +46,17 @@ int Clay::frameIndexForDrag(const engine::Vec2& dragStart, const engine::Vec2& p
   return static_cast<int>(std::trunc(-FRAMES_PER_INCH * travel / dpi));
 }
 
-void Clay::addViewNodes() {}
-
-bool Clay::hasView360() const {
-  return false;
-}
-
-const std::string& Clay::mainFigureImage() const {
-  static const std::string none;
-  return none;
-}
-
-void Clay::showView360(int) {}
-
-void Clay::cancelView360() {}
-
-engine::FiniteTimeAction* Clay::flyIn() {
-  return engine::CallFunc::create([] {});
-}
-
-engine::FiniteTimeAction* Clay::flyOut() {
-  return nullptr;
+void Clay::addViewNodes() {
+  for (engine::Node* node : figure360.getNodes())
+    addChild(node, dynamic_cast<Figure*>(node) ? 6 : 15);
 }
 
 void Clay::prepareForPrepare360(const engine::Vec2& point) {
-  if (!hasView360()) return;
+  if (!figure360.canShow()) return;
   dragStart = point;
   setBoost(0);
   prepareFor360();
+  figure360.showWithIndex(0);
 }
 
 engine::FiniteTimeAction* Clay::layoutChanges(bool into360) {
@@ -127,14 +110,15 @@ void Clay::prepareFor360() {
     addChild(title360.get(), 20);
     together.push_back(titleEntry(title360.get()));
   }
-  together.push_back(engine::Sequence::create(layout, flyIn()));
+  together.push_back(engine::Sequence::create(layout, figure360.prepare360(partTitleKey)));
   together.push_back(openSound());
   figureArea->stopAllActions();
   figureArea->runAction(engine::Spawn::create(together));
 }
 
 void Clay::move360(const engine::Vec2& point) {
-  showView360(frameIndexForDrag(dragStart, point, engine::Director::getInstance()->getScreenDpi()));
+  figure360.showWithIndex(
+      frameIndexForDrag(dragStart, point, engine::Director::getInstance()->getScreenDpi()));
 }
 
 void Clay::clearAfter360() {
@@ -147,9 +131,9 @@ void Clay::clearAfter360() {
   }
   engine::FiniteTimeAction* layout = layoutChanges(false);
   engine::FiniteTimeAction* sequence = layout;
-  if (engine::FiniteTimeAction* closing = flyOut())
+  if (engine::FiniteTimeAction* closing = figure360.cancel360(characterName()))
     sequence = engine::Sequence::create(engine::Spawn::create(closing, openSound()), layout);
   figureArea->stopAllActions();
   figureArea->runAction(sequence);
-  cancelView360();
+  figure360.cancelShowing();
 }

@@ -1,0 +1,66 @@
+#include "game/finale/finale_fixture.h"
+
+#include <filesystem>
+
+#include "app/fonts.h"
+#include "engine/nodes/font.h"
+
+namespace finale_test {
+
+std::string images(const std::vector<std::string>& names) {
+  std::string xml;
+  for (const std::string& name : names)
+    xml += "<img src=\"" + name + "\"/>";
+  return xml;
+}
+
+std::vector<std::string> numbered(const std::string& prefix, int count) {
+  std::vector<std::string> names;
+  for (int i = 0; i < count; ++i)
+    names.push_back(prefix + (i < 10 ? "0" : "") + std::to_string(i) + ".png");
+  return names;
+}
+
+void FinaleTest::SetUp() {
+  LessonTest::SetUp();
+  engine::Font::purgeCache();  // fonts are cached by name, and every test has its own files
+  const std::filesystem::path font = dir.path() / "assets" / kLatinAppFont;
+  std::filesystem::create_directories(font.parent_path());
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
+  APP_FONT = kLatinAppFont;
+  for (const char* sound : {"SOUND_DESIGN/360_v1.wav", "SOUND_DESIGN/FireWorks.mp3"})
+    addSound(sound);
+}
+
+void FinaleTest::TearDown() {
+  engine::Font::purgeCache();
+  LessonTest::TearDown();
+}
+
+void FinaleTest::write360(const std::string& xml) {
+  writeAsset("Bear/360.xml", xml);
+}
+
+void FinaleTest::writeFinish(const std::string& xml) {
+  writeAsset("Bear/Finish.xml", xml);
+}
+
+void FinaleTest::addFrames(const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    addFrame(name);
+}
+
+std::string FinaleTest::mode360(int count, const std::string& parts) {
+  const std::vector<std::string> turn = numbered("Bear_360_", count);
+  addFrames(turn);
+  return "<Mode360><Figure360>" + images(turn) + "</Figure360>" + parts + "</Mode360>";
+}
+
+int FinaleTest::countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+}  // namespace finale_test
