@@ -141,6 +141,8 @@ void Clay::setupGUI() {
   homeButton->setScale(g);
   homeButton->setPosition(places.home);
   addChild(homeButton, 11);
+  for (engine::Sprite* button : {nextButton, prevButton, homeButton})
+    button->setGlobalZOrder(OVERLAY_Z);
 
   const engine::Rect homeBox = homeButton->getBoundingBox();
   statusBar = StatusBar::create();

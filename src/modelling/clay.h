@@ -11,7 +11,9 @@
 //
 // Drawing order: the figure area's backgrounds would cover the figure, parts and hands at the
 // z-orders the layout uses, so every background sprite is drawn at global z −1 (the dark stripe
-// just above the grey), beneath the lesson's content; see main_figure_layer.h.
+// just above the grey), beneath the lesson's content; see main_figure_layer.h. In the 360 mode
+// the widened backgrounds go up to BACKDROP_Z_360 to cover the paused step, and what the mode
+// shows (the 360 view, its title) and the buttons are drawn at OVERLAY_Z above them.
 //
 // Builds on the lesson player and records, the hands, progress bar, tutorial hint and titles,
 // the audio sequencer, Parameters and the string table. Engine thread only.
@@ -54,6 +56,8 @@ class Clay : public engine::Layer {
   static constexpr float PROMOTION_DELAY = 120.0f;
   static constexpr float PROMOTION_INTERVAL = 60.0f;
   static constexpr int FRAMES_PER_INCH = 46;
+  static constexpr float BACKDROP_Z_360 = 0.5f;
+  static constexpr float OVERLAY_Z = 1.0f;
   static constexpr const char* PROMOTION_PHRASE =
       "[{encouragement},{encouragement2},{encouragement3},{encouragement4},{encouragement5},"
       "{encouragement6},{encouragement7},{encouragement8},{encouragement9},{encouragement10},"
@@ -165,6 +169,8 @@ class Clay : public engine::Layer {
   engine::FiniteTimeAction* layoutChanges(bool into360);
   // The 360 view's nodes on the layer: pictures at z 6, parts and call-outs at 15.
   void addViewNodes();
+  // The backgrounds' global z: beneath the step, or over it while the 360 mode is open.
+  void setBackdropOverStep(bool over);
 
   bool finished = false;
   bool stepPlaying = false;

@@ -17,6 +17,8 @@
 #include "engine/services/analytics.h"
 #include "lesson/current_animal_config.h"
 #include "modelling/clay.h"
+#include "modelling/dark_stripe_layer.h"
+#include "modelling/main_figure_layer.h"
 
 namespace {
 
@@ -35,6 +37,13 @@ std::string upperCase(std::string text) {
   return text;
 }
 
+// A call-out is a layer of segments and a label; all of it has to rise together.
+void setGlobalZOrderOfTree(engine::Node* node, float z) {
+  node->setGlobalZOrder(z);
+  for (engine::Node* child : node->getChildren())
+    setGlobalZOrderOfTree(child, z);
+}
+
 engine::FiniteTimeAction* openSound() {
   return AudioConstructor::getAudioAction("open_360", "HANDS", false, 0, false, 1.0f);
 }
@@ -47,8 +56,19 @@ int Clay::frameIndexForDrag(const engine::Vec2& dragStart, const engine::Vec2& p
 }
 
 void Clay::addViewNodes() {
-  for (engine::Node* node : figure360.getNodes())
+  for (engine::Node* node : figure360.getNodes()) {
+    setGlobalZOrderOfTree(node, OVERLAY_Z);
     addChild(node, dynamic_cast<Figure*>(node) ? 6 : 15);
+  }
+}
+
+void Clay::setBackdropOverStep(bool over) {
+  whitePanel->setGlobalZOrder(over ? BACKDROP_Z_360 : -1.0f);
+  if (mainFigureLayer)
+    mainFigureLayer->setGlobalZOrder(over ? BACKDROP_Z_360 : MainFigureLayer::GLOBAL_Z);
+  // The stripe stays just above the grey, as outside the mode.
+  if (darkStripe)
+    darkStripe->setGlobalZOrder(over ? BACKDROP_Z_360 + 0.1f : DarkStripeLayer::GLOBAL_Z);
 }
 
 void Clay::prepareForPrepare360(const engine::Vec2& point) {
@@ -92,6 +112,7 @@ void Clay::prepareFor360() {
   engine::Analytics::getInstance().logEvent("360 mode", {{"figure", characterName()}});
   in360 = true;
   if (figure) figure->setVisible(false);
+  setBackdropOverStep(true);
   engine::FiniteTimeAction* layout = layoutChanges(true);
 
   if (title360) {
@@ -107,6 +128,7 @@ void Clay::prepareFor360() {
     while (title360->getBoundingBox().size.width > 0.9f * F && title360->getScale() > 0)
       title360->setScale(title360->getScale() - 0.1f);
     title360->setRotation(-30);
+    title360->setGlobalZOrder(OVERLAY_Z);
     addChild(title360.get(), 20);
     together.push_back(titleEntry(title360.get()));
   }
@@ -129,7 +151,9 @@ void Clay::clearAfter360() {
     title360->removeFromParent();
     title360 = nullptr;
   }
-  engine::FiniteTimeAction* layout = layoutChanges(false);
+  // The step comes back into view once the backgrounds are back in the figure area.
+  engine::FiniteTimeAction* layout = engine::Sequence::create(
+      layoutChanges(false), engine::CallFunc::create([this] { setBackdropOverStep(false); }));
   engine::FiniteTimeAction* sequence = layout;
   if (engine::FiniteTimeAction* closing = figure360.cancel360(characterName()))
     sequence = engine::Sequence::create(engine::Spawn::create(closing, openSound()), layout);
