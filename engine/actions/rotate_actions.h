@@ -1,6 +1,6 @@
 // Rotations in degrees, clockwise positive: RotateBy (by an angle) and RotateTo (to an angle,
-// the shorter way round). Every step goes through the node's virtual setRotation, which the
-// sculpting hands override to keep the piece they hold still on screen.
+// the shorter way round). Every step goes through the node's virtual setRotation, so a node
+// that overrides it (to counter-turn what it carries, say) sees every step.
 #pragma once
 
 #include "engine/actions/action.h"

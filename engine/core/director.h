@@ -119,7 +119,7 @@ class Director {
   };
   std::vector<PendingSwitch> pendingSwitches;
 
-  Size winSize{1480, 720};
+  Size winSize{960, 640};
   float screenDpi = DEFAULT_DPI;
   double animationInterval = 1.0 / 60.0;
   bool fixedStep = false;

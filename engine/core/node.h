@@ -61,8 +61,8 @@ class Node : public Ref {
   float getScaleY() const { return scaleY; }
   float getScaleZ() const { return scaleZ; }
 
-  // Degrees; a positive angle turns clockwise on screen. Virtual because some nodes (the
-  // sculpting hands) keep their held pieces still while they turn.
+  // Degrees; a positive angle turns clockwise on screen. Virtual so that a node can keep what it
+  // carries still on screen while it turns.
   virtual void setRotation(float degrees);
   float getRotation() const { return rotation; }
   // Turns about the x and y axes for 3D models, in degrees (z is the 2D rotation).

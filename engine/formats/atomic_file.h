@@ -1,7 +1,7 @@
 // Atomic file replacement: the bytes go to a temporary file beside the target, are synced, and
 // the temporary is renamed over the target, so a reader or a crash sees the old file or the new
-// one, never a mix. One copy for the engine's file writes, the audio mix, the game's WAV files
-// and the baker.
+// one, never a mix. One copy for the engine's file writes, the audio mix, the application's
+// own files and the baker.
 //
 // Temporaries are named ".NAME.tmp-XXXXXX" (a dot file beside NAME; mkstemp fills the X's), so
 // that a left-over one can be recognised and removed by the next write.

@@ -11,7 +11,7 @@
 namespace engine {
 
 struct HostFlag {
-  std::string name;       // "--camera-image"
+  std::string name;       // with its dashes: "--name"
   std::string valueName;  // "FILE" in the usage; empty for a flag that takes no value
   // Gets the value ("" for a flag without one); false with a one-line reason in *error.
   std::function<bool(const std::string& value, std::string* error)> apply;

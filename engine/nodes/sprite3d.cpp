@@ -23,17 +23,18 @@ Sprite3D* Sprite3D::create() {
   return autoreleaseIf(new Sprite3D(), true);
 }
 
-Sprite3D* Sprite3D::create(const std::string& path) {
+Sprite3D* Sprite3D::create(const std::string& path, const std::string& attachNode) {
   auto* sprite = new Sprite3D();
-  return autoreleaseIf(sprite, sprite->initWithFile(path));
+  return autoreleaseIf(sprite, sprite->initWithFile(path, attachNode));
 }
 
-Sprite3D* Sprite3D::createWithModel(std::shared_ptr<const ModelData> data) {
+Sprite3D* Sprite3D::createWithModel(std::shared_ptr<const ModelData> data,
+                                    const std::string& attachNode) {
   auto* sprite = new Sprite3D();
-  return autoreleaseIf(sprite, sprite->initWithModel(std::move(data)));
+  return autoreleaseIf(sprite, sprite->initWithModel(std::move(data), attachNode));
 }
 
-bool Sprite3D::initWithFile(const std::string& path) {
+bool Sprite3D::initWithFile(const std::string& path, const std::string& attachNode) {
   std::string error;
   std::shared_ptr<const ModelData> data = loadModelFile(path, &error);
   if (!data) {
@@ -41,10 +42,10 @@ bool Sprite3D::initWithFile(const std::string& path) {
     return false;
   }
   modelPath = path;
-  return initWithModel(std::move(data));
+  return initWithModel(std::move(data), attachNode);
 }
 
-bool Sprite3D::initWithModel(std::shared_ptr<const ModelData> data) {
+bool Sprite3D::initWithModel(std::shared_ptr<const ModelData> data, const std::string& attachNode) {
   if (!data) return false;
   model = std::move(data);
   pose.resize(model->nodes.size());
@@ -63,7 +64,7 @@ bool Sprite3D::initWithModel(std::shared_ptr<const ModelData> data) {
     }
   }
   updatePose();
-  if (findModelNode(PART_NODE_NAME) >= 0) getAttachNode(PART_NODE_NAME);
+  if (!attachNode.empty() && findModelNode(attachNode) >= 0) getAttachNode(attachNode);
   return true;
 }
 

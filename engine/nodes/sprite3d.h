@@ -1,12 +1,13 @@
 // A node that shows a skinned 3D model read from a glTF file (".c3b" binary, ".c3t" text; see
 // sprite3d_model.h) with a simple lit shader, depth-tested among the other meshes of the frame
 // and drawn in scene order among the 2D nodes. The model's units are the node's points: scale
-// the node to size it. Skinning runs on the CPU (hands have a few dozen bones and a few
+// the node to size it. Skinning runs on the CPU (meant for models of a few dozen bones and a few
 // thousand vertices).
 //
-// A model node named "Part" becomes a child of the same name (a Sprite3DAttachNode) that
-// follows that node as the model animates, so 2D nodes attached to it move with the model;
-// getAttachNode exposes any other model node the same way.
+// getAttachNode(name) makes a child of the same name (a Sprite3DAttachNode) that follows that
+// model node as the model animates, so 2D nodes attached to it move with the model. The
+// application names the node it carries things on when it creates the sprite, and that child
+// is there from the start.
 //
 // Sprite3D::create() makes an empty sprite that draws nothing and only carries children.
 #pragma once
@@ -25,12 +26,12 @@ namespace engine {
 
 class Sprite3D : public Node {
  public:
-  static constexpr const char* PART_NODE_NAME = "Part";
-
   static Sprite3D* create();
-  // Null, with one diagnostic line, when the model cannot be loaded.
-  static Sprite3D* create(const std::string& modelPath);
-  static Sprite3D* createWithModel(std::shared_ptr<const ModelData> model);
+  // Null, with one diagnostic line, when the model cannot be loaded. A non-empty attachNode
+  // makes the child that follows that model node at once (when the model has it).
+  static Sprite3D* create(const std::string& modelPath, const std::string& attachNode = "");
+  static Sprite3D* createWithModel(std::shared_ptr<const ModelData> model,
+                                   const std::string& attachNode = "");
 
   const std::string& getModelPath() const { return modelPath; }
   bool hasModel() const { return model != nullptr; }
@@ -54,9 +55,9 @@ class Sprite3D : public Node {
  protected:
   // Placed by the centre of their (empty) content, like sprites.
   Sprite3D() { setAnchorPoint({0.5f, 0.5f}); }
-  // For subclasses (the game's hands): loads the model, false after one diagnostic line.
-  bool initWithFile(const std::string& path);
-  bool initWithModel(std::shared_ptr<const ModelData> data);
+  // For subclasses: loads the model, false after one diagnostic line.
+  bool initWithFile(const std::string& path, const std::string& attachNode = "");
+  bool initWithModel(std::shared_ptr<const ModelData> data, const std::string& attachNode = "");
 
  private:
   struct NodePose {

@@ -72,8 +72,8 @@ class GLRenderer : public Renderer {
  private:
   std::unique_ptr<GLRendererBackend> backend;
   unsigned framebuffer = 0;
-  int fbWidth = 1480;
-  int fbHeight = 720;
+  int fbWidth = 960;
+  int fbHeight = 640;
   Color4F clearColor{0, 0, 0, 1};
   unsigned drawCalls = 0;
   unsigned drawnVertices = 0;

@@ -1,5 +1,5 @@
-// The programs of the game by key. The built-in keys of GLProgram are made on first request;
-// the game adds its own (gradients, progress bar) at launch with addGLProgram.
+// The shader programs by key. The built-in keys of GLProgram are made on first request; the
+// application adds its own at launch with addGLProgram.
 #pragma once
 
 #include <map>

@@ -44,7 +44,7 @@ Hands* Hands::create() {
 
 Hands* Hands::create(const std::string& path) {
   auto* hands = new Hands();
-  return engine::autoreleaseIf(hands, hands->initWithFile(path));
+  return engine::autoreleaseIf(hands, hands->initWithFile(path, PART_NODE_NAME));
 }
 
 Hands* Hands::createAndRun(const std::string& name) {

@@ -26,6 +26,9 @@ class Hands : public engine::Sprite3D {
 
   // Turns the hands and puts every held piece back at its place, counter-rotated.
   void setRotation(float degrees) override;
+  // The model node (and the child of the same name) that carries the held pieces.
+  static constexpr const char* PART_NODE_NAME = "Part";
+
   // The node that carries the held pieces; null for a model without one.
   engine::Node* getPartNode() const { return getChildByName(PART_NODE_NAME); }
 

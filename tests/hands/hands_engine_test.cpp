@@ -47,7 +47,7 @@ engine::Vec3 translationOf(const engine::Mat4& m) {
 
 TEST_F(HandsEngineTest, EveryFileLoadsWithItsPartChildAndItsClip) {
   for (const auto& [entry, path] : writeAll()) {
-    Sprite3D* sprite = Sprite3D::create(path);
+    Sprite3D* sprite = Sprite3D::create(path, "Part");
     ASSERT_NE(sprite, nullptr) << path;
     EXPECT_TRUE(sprite->hasModel()) << path;
     engine::Node* part = sprite->getChildByName("Part");
@@ -66,7 +66,7 @@ TEST_F(HandsEngineTest, EveryFileLoadsWithItsPartChildAndItsClip) {
 TEST_F(HandsEngineTest, TheClipMovesTheFingersAndCarriesThePieceWhereItShould) {
   engine::Scene* scene = runScene();
   for (const auto& [entry, path] : writeAll()) {
-    Sprite3D* sprite = Sprite3D::create(path);
+    Sprite3D* sprite = Sprite3D::create(path, "Part");
     ASSERT_NE(sprite, nullptr) << path;
     scene->addChild(sprite);
     const int fingertip = sprite->findModelNode("R_Index3");

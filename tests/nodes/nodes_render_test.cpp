@@ -157,7 +157,7 @@ TEST_F(NodesRenderTest, ModelPartChildMovesWithTheClip) {
   const std::string path = dir.write("hands.c3b", std::string(glb.begin(), glb.end()));
 
   engine::Scene* scene = sceneWithBackground();
-  engine::Sprite3D* hands = engine::Sprite3D::create(path);
+  engine::Sprite3D* hands = engine::Sprite3D::create(path, "Part");
   ASSERT_NE(hands, nullptr);
   hands->setPosition(80, 20);
   hands->setRotation3D({0, 30, 0});

@@ -93,7 +93,7 @@ TEST(Animation3DSampleTest, InterpolatesEachKindOfChannel) {
 TEST_F(Sprite3DTest, ReadsTheTextAndTheBinaryFormAlike) {
   SkinnedChainModel m;
   for (const std::string& path : {writeText(m), writeBinary(m)}) {
-    Sprite3D* sprite = Sprite3D::create(path);
+    Sprite3D* sprite = Sprite3D::create(path, "Part");
     ASSERT_NE(sprite, nullptr) << path;
     const engine::ModelData* model = sprite->getModel();
     EXPECT_EQ(model->nodes.size(), 4u) << path;
@@ -110,13 +110,21 @@ TEST_F(Sprite3DTest, ReadsTheTextAndTheBinaryFormAlike) {
     const engine::Vec2 tip = part->convertToWorldSpace({0, 0});
     EXPECT_NEAR(tip.x, 0, kEps);
     EXPECT_NEAR(tip.y, 100, kEps);
+    // Without the name at creation nothing is attached until it is asked for.
+    Sprite3D* bare = Sprite3D::create(path);
+    ASSERT_NE(bare, nullptr);
+    EXPECT_EQ(bare->getChildByName("Part"), nullptr);
+    EXPECT_EQ(bare->getAttachNode("Part")->getName(), "Part");
+    EXPECT_EQ(bare->getChildByName("Part"), bare->getAttachNode("Part"));
+    EXPECT_EQ(Sprite3D::create(path, "Elbow")->getChildByName("Elbow"), nullptr)
+        << "no such model node";
   }
 }
 
 TEST_F(Sprite3DTest, PartFollowsTheClipPlayedAtSpeedTwo) {
   engine::Scene* scene = runScene();
   SkinnedChainModel m;
-  Sprite3D* hands = Sprite3D::create(writeBinary(m));
+  Sprite3D* hands = Sprite3D::create(writeBinary(m), "Part");
   ASSERT_NE(hands, nullptr);
   hands->setPosition(400, 300);
   hands->setScale(2);

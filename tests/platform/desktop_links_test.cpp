@@ -2,8 +2,8 @@
 // opener, with the addresses of the deployment settings; a computer has no companion apps.
 #include <gtest/gtest.h>
 
-#include "app/deployment_settings.h"
-#include "engine/io/file_utils.h"
+#include "app/localizable_string.h"
+#include "platform/platform_bridge.h"
 #include "platform_test.h"
 
 namespace {
@@ -12,21 +12,11 @@ class DesktopLinks : public platform_test::PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
-    DeploymentSettings::resetForTests();
     dir.write("Deployment.xml", R"(<Deployment>
         <App set="TALVERO" id="com.glebnik.talvero" store="https://store/talvero"/>
         <Address key="MORE_APPS" url="https://apps.example/dev?hl={lang}"/>
       </Deployment>)");
-    files.setSearchPaths({dir.path().string()});
   }
-  void TearDown() override {
-    files.setSearchPaths(saved);
-    DeploymentSettings::resetForTests();
-    LocalizableString::resetForTests();
-    PlatformTest::TearDown();
-  }
-  engine::FileUtils& files = engine::FileUtils::getInstance();
-  std::vector<std::string> saved = files.getSearchPaths();
 };
 
 TEST_F(DesktopLinks, NoCompanionAppIsInstalledOnAComputer) {

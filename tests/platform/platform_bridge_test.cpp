@@ -12,6 +12,7 @@
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
 #include "platform/photo_data.h"
+#include "platform/platform_bridge.h"
 #include "platform_test.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "app/deployment_settings.h"
 #include "engine/services/trace.h"
 #include "engine/services/url_opener.h"
+#include "platform/desktop/parent_gate.h"
 #include "platform/platform_bridge.h"
 #include "platform/platform_services.h"
 
@@ -63,10 +64,9 @@ void PlatformServices::sharePhoto(const std::string&, const std::string&) {
   traceOutcome("sharePhoto", "unavailable");
 }
 
+// The in-game gate; the language it asks in is the string table's current one.
 void PlatformServices::showParentControl(const std::string& url, const std::string&) {
-  diagnostic("The parental gate is not available in this build yet; treated as not passed");
-  traceOutcome("showParentControl", "unavailable");
-  if (url.empty()) PlatformBridge::onParentControlResult(false);
+  ParentGate::show(url);
 }
 
 void PlatformServices::loadLang(const std::string&) {
