@@ -94,7 +94,7 @@ void runFrames(benchmark::State& state, int atlases, bool interleaved) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     stage.director->mainLoop();
-    renderMs += stage.renderer->getLastRenderMilliseconds();
+    renderMs += stage.renderer->getLastRenderCpuMilliseconds();
     stage.renderer->finish();
     finishedMs +=
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

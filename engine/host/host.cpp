@@ -1,6 +1,7 @@
 #include "engine/host/host.h"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -21,6 +22,14 @@
 #include "engine/services/trace.h"
 
 namespace engine {
+
+namespace {
+double threadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+}  // namespace
 
 namespace {
 int usageError(const HostConfig& config, const std::string& reason) {
@@ -92,6 +101,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     }
   }
   renderer->setFramebufferSize(options.width, options.height);
+  renderer->setSkipUnchangedFrames(!options.redrawAlways);
 
   Director* director = Director::getInstance();
   director->setWinSize(Size(static_cast<float>(options.width), static_cast<float>(options.height)));
@@ -142,14 +152,22 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
       if (player->isFinished() && options.headless && !options.frames && !options.seconds) break;
     }
 
-    const auto frameStart = SteadyClock::now();
+    // A window's back buffer holds nothing certain after a swap: a shot of it needs a new frame.
+    if (window && player && player->hasShotsWaiting()) renderer->requestRedraw();
+    const double cpuStart = threadCpuMilliseconds();
     director->mainLoop();
-    const double frameMs =
-        std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count();
-    const double drawMs = renderer->getLastRenderMilliseconds();
-    if (stats)
-      stats->add(frame, frameMs - drawMs, drawMs, renderer->getDrawCalls(),
-                 renderer->getDrawnVertices());
+    const double frameCpuMs = threadCpuMilliseconds() - cpuStart;
+    if (stats) {
+      // The rasterizer works on after the submission returns; waiting for it here is the
+      // frame's GPU time, apart from the main thread's CPU.
+      const auto waitStart = SteadyClock::now();
+      renderer->finish();
+      const double waitMs =
+          std::chrono::duration<double, std::milli>(SteadyClock::now() - waitStart).count();
+      const double drawCpuMs = renderer->getLastRenderCpuMilliseconds();
+      stats->add({frame, frameCpuMs - drawCpuMs, drawCpuMs, waitMs, renderer->getDrawCalls(),
+                  renderer->getDrawnVertices(), renderer->didDrawLastFrame()});
+    }
     if (player) {
       for (const std::string& shot : player->takeShots()) {
         const std::string path = joinPath(options.screenshotDir, shot);
@@ -161,7 +179,8 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
       }
       if (exitCode != 0) break;
     }
-    if (window) window->swapBuffers();
+    // A frame equal to the last drew nothing: the window keeps showing what it shows.
+    if (window && renderer->didDrawLastFrame()) window->swapBuffers();
     ++frame;
     clock += director->isAnimating() ? director->getDeltaTime() : 0.0;
     if (!options.fixedStep) {
