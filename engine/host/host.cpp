@@ -75,8 +75,28 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   FileUtils& files = FileUtils::getInstance();
   files.setWritableFolder(config.writableFolder);
   // Absolute, because what the search paths resolve is handed on as a full path.
-  if (!options.assets.empty())
+  if (!options.assets.empty()) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(options.assets, ignored))
+      return usageError(config, "--assets " + options.assets + " is not a folder");
     files.addSearchPath(std::filesystem::absolute(options.assets).string(), true);
+  }
+  if (!config.contentMarkers.empty()) {
+    bool found = false;
+    std::string names;
+    for (const std::string& marker : config.contentMarkers) {
+      found = found || files.isFileExist(marker);
+      names += (names.empty() ? "" : ", ") + marker;
+    }
+    if (!found) {
+      Log::diagnostic(
+          config.programName,
+          "no content in " +
+              (options.assets.empty() ? std::string("the asset folders") : options.assets) +
+              " (none of " + names + ")");
+      return 2;
+    }
+  }
   if (!options.writable.empty()) files.setWritablePath(options.writable);
   if (!options.deviceLang.empty()) DeviceLanguage::setOverride(options.deviceLang);
   if (!options.screenshotDir.empty()) files.createDirectory(options.screenshotDir);

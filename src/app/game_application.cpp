@@ -10,6 +10,7 @@
 #include "app/parameters.h"
 #include "app/screen_metrics.h"
 #include "app/texture_loader.h"
+#include "audio/audio_constructor.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -91,6 +92,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0 / 60.0);
   storeCommandLineLanguage();
+  AudioConstructor::removeStaleVoiceFiles();
   computeMetrics();
   loadSpriteSheets();
   loadShaderPrograms();

@@ -101,8 +101,10 @@ void StatusBar::setProgress(float value, bool withSound) {
   stopAllActions();
   setOpacity(255);
   setVisible(withSound);
+  // A sound effect plays as the action is built; running the action would only post an extra
+  // "AUDIO_FINISH" with sound off, so it is thrown away.
   if (withSound)
-    runAction(AudioConstructor::getAudioAction("Progress1", "SOUND_DESIGN", false, 0, false, 1.0f));
+    AudioConstructor::getAudioAction("Progress1", "SOUND_DESIGN", false, 0, false, 1.0f);
 
   rising = value >= progress;
   const float step = rising ? kTickStep : -kTickStep;

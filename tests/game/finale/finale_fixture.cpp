@@ -28,6 +28,8 @@ void FinaleTest::SetUp() {
   std::filesystem::create_directories(font.parent_path());
   std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
   APP_FONT = kLatinAppFont;
+  // An empty table: every text shows its key, and no line says the table is missing.
+  writeAsset("Localizable.xml", "<LocalizableString/>");
   for (const char* sound : {"SOUND_DESIGN/360_v1.wav", "SOUND_DESIGN/FireWorks.mp3"})
     addSound(sound);
 }
