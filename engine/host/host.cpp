@@ -149,6 +149,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   if (!options.frameStats.empty()) stats = std::make_unique<FrameStats>(options.frameStats);
 
   int exitCode = 0;
+  bool firstFrameTraced = false;
   double clock = 0;
   unsigned long frame = 0;
   using SteadyClock = std::chrono::steady_clock;
@@ -198,6 +199,16 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
         Trace::getInstance().write("shot", {{"file", path}});
       }
       if (exitCode != 0) break;
+    }
+    if (!firstFrameTraced && renderer->didDrawLastFrame() && Trace::getInstance().isOpen()) {
+      // The wall clock when the first picture is complete, for tools/measure to subtract the
+      // moment it started the process from.
+      renderer->finish();
+      const auto now = std::chrono::system_clock::now().time_since_epoch();
+      Trace::getInstance().write(
+          "first_frame",
+          {{"realtime_ns", std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()}});
+      firstFrameTraced = true;
     }
     // A frame equal to the last drew nothing: the window keeps showing what it shows.
     if (window && renderer->didDrawLastFrame()) window->swapBuffers();
