@@ -20,6 +20,7 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/services/device_language.h"
 #include "engine/services/trace.h"
+#include "engine/services/url_opener.h"
 
 namespace engine {
 
@@ -112,6 +113,8 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
       return 3;
     }
     renderer->setFramebuffer(headless->getFramebuffer());
+    // Nobody sits at a headless run: addresses are recorded, no browser or helper is started.
+    UrlOpener::getInstance().setLaunchEnabled(false);
   } else {
     window = DesktopWindow::create(config.title, options.width, options.height,
                                    app.surfaceAttributes(), !options.fixedStep, &error);
