@@ -101,8 +101,7 @@ void StatusBar::setProgress(float value, bool withSound) {
   stopAllActions();
   setOpacity(255);
   setVisible(withSound);
-  if (withSound)
-    runAction(AudioConstructor::getAudioAction("Progress1", "SOUND_DESIGN", false, 0, false, 1.0f));
+  if (withSound) runAction(AudioConstructor::effect("Progress1", "SOUND_DESIGN"));
 
   rising = value >= progress;
   const float step = rising ? kTickStep : -kTickStep;
