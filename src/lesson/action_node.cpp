@@ -126,7 +126,7 @@ PNode ActionNode::getPNode(const GPNode& g) {
       sprite->setScale(T);
       sprite->setPosition(Parameters::getPositionForFigureComponent(i, n, tag));
       sprite->setGlobalZOrder(-1);
-      record.newSprites.push_back(sprite);
+      record.newSprites.emplace_back(sprite);
     }
   }
 
