@@ -3,16 +3,11 @@
 #include <cstdlib>
 
 #include "app/parameters.h"
-
-#if __has_include("finale/final360.h")
 #include "finale/final360.h"
+
 void Final360Deleter::operator()(Final360* final360) const {
   delete final360;
 }
-#else
-// Until the finale exists nothing can make a Final360, so there is never one to delete.
-void Final360Deleter::operator()(Final360*) const {}
-#endif
 
 CurrentAnimalConfig* CurrentAnimalConfig::create(const std::string& name,
                                                  const std::string& colorHex,
