@@ -17,6 +17,9 @@ constexpr int FREQUENCY = 44100;
 constexpr int CHANNELS = 2;
 // Small enough for a click to sound at once, large enough for slow machines.
 constexpr int BUFFER_FRAMES = 1024;
+// When SDL only decodes, nothing is heard: a short buffer makes its closing drain (two buffers'
+// time, waited out by SDL) 10 ms instead of 46, at 200 idle wake-ups a second.
+constexpr int DECODE_ONLY_BUFFER_FRAMES = 256;
 
 // Sets an environment variable for the lifetime of the object, then puts the old value back,
 // so forcing SDL's driver does not leak into later initialisations.
@@ -38,13 +41,13 @@ class ScopedEnv {
   std::optional<std::string> previous;
 };
 
-bool openWithCurrentDriver(bool exactFormat, std::string* error) {
+bool openWithCurrentDriver(bool exactFormat, int bufferFrames, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     if (error) *error = SDL_GetError();
     return false;
   }
   const int allowed = exactFormat ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
-  if (Mix_OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, CHANNELS, BUFFER_FRAMES, nullptr, allowed) !=
+  if (Mix_OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, CHANNELS, bufferFrames, nullptr, allowed) !=
       0) {
     if (error) *error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -60,13 +63,13 @@ bool openMixer(DriverChoice driver, bool exactFormat, std::string* error) {
   Mix_Init(MIX_INIT_MP3);
   if (driver == DriverChoice::Dummy) {
     ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
-    return openWithCurrentDriver(exactFormat, error);
+    return openWithCurrentDriver(exactFormat, DECODE_ONLY_BUFFER_FRAMES, error);
   }
   std::string reason;
-  if (openWithCurrentDriver(exactFormat, &reason)) return true;
+  if (openWithCurrentDriver(exactFormat, BUFFER_FRAMES, &reason)) return true;
   Log::diagnostic("audio", "no sound device (" + reason + "), playing on SDL's dummy driver");
   ScopedEnv dummy("SDL_AUDIODRIVER", "dummy");
-  return openWithCurrentDriver(exactFormat, error);
+  return openWithCurrentDriver(exactFormat, BUFFER_FRAMES, error);
 }
 
 void closeMixer() {

@@ -75,8 +75,9 @@ class Node : public Ref {
   // Order among siblings; equal values keep the order of insertion.
   virtual void setLocalZOrder(int z);
   int getLocalZOrder() const { return localZOrder; }
-  // Order across the whole frame: drawn after everything with a lower value.
-  void setGlobalZOrder(float z) { globalZOrder = z; }
+  // Order across the whole frame: drawn after everything with a lower value. Virtual, so a node
+  // made of child layers can hand it on to them.
+  virtual void setGlobalZOrder(float z) { globalZOrder = z; }
   float getGlobalZOrder() const { return globalZOrder; }
   uint64_t getOrderOfArrival() const { return orderOfArrival; }
 
@@ -137,8 +138,9 @@ class Node : public Ref {
   // Like the two above, relative to the anchor point.
   Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
   Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
-  // The content rectangle in the parent's space (axis-aligned).
-  Rect getBoundingBox() const;
+  // The content rectangle in the parent's space (axis-aligned). Virtual, so a node whose picture
+  // is a child's can answer with that child's box.
+  virtual Rect getBoundingBox() const;
 
   // Life on the stage. onEnter runs every time the node enters a running scene (again).
   virtual void onEnter();

@@ -6,11 +6,10 @@
 
 namespace engine {
 
-void FrameStats::add(unsigned long frame, double updateMs, double drawMs, unsigned drawCalls,
-                     unsigned vertices) {
-  char row[128];
-  std::snprintf(row, sizeof row, "%lu,%.3f,%.3f,%u,%u\n", frame, updateMs, drawMs, drawCalls,
-                vertices);
+void FrameStats::add(const FrameStatsRow& r) {
+  char row[160];
+  std::snprintf(row, sizeof row, "%lu,%.3f,%.3f,%.3f,%u,%u,%d\n", r.frame, r.updateCpuMs,
+                r.drawCpuMs, r.gpuWaitMs, r.drawCalls, r.vertices, r.drawn ? 1 : 0);
   rows += row;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/host/host.h"
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -19,8 +20,17 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/services/device_language.h"
 #include "engine/services/trace.h"
+#include "engine/services/url_opener.h"
 
 namespace engine {
+
+namespace {
+double threadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+}  // namespace
 
 namespace {
 int usageError(const HostConfig& config, const std::string& reason) {
@@ -66,8 +76,28 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   FileUtils& files = FileUtils::getInstance();
   files.setWritableFolder(config.writableFolder);
   // Absolute, because what the search paths resolve is handed on as a full path.
-  if (!options.assets.empty())
+  if (!options.assets.empty()) {
+    std::error_code ignored;
+    if (!std::filesystem::is_directory(options.assets, ignored))
+      return usageError(config, "--assets " + options.assets + " is not a folder");
     files.addSearchPath(std::filesystem::absolute(options.assets).string(), true);
+  }
+  if (!config.contentMarkers.empty()) {
+    bool found = false;
+    std::string names;
+    for (const std::string& marker : config.contentMarkers) {
+      found = found || files.isFileExist(marker);
+      names += (names.empty() ? "" : ", ") + marker;
+    }
+    if (!found) {
+      Log::diagnostic(
+          config.programName,
+          "no content in " +
+              (options.assets.empty() ? std::string("the asset folders") : options.assets) +
+              " (none of " + names + ")");
+      return 2;
+    }
+  }
   if (!options.writable.empty()) files.setWritablePath(options.writable);
   if (!options.deviceLang.empty()) DeviceLanguage::setOverride(options.deviceLang);
   if (!options.screenshotDir.empty()) files.createDirectory(options.screenshotDir);
@@ -83,6 +113,8 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
       return 3;
     }
     renderer->setFramebuffer(headless->getFramebuffer());
+    // Nobody sits at a headless run: addresses are recorded, no browser or helper is started.
+    UrlOpener::getInstance().setLaunchEnabled(false);
   } else {
     window = DesktopWindow::create(config.title, options.width, options.height,
                                    app.surfaceAttributes(), !options.fixedStep, &error);
@@ -92,6 +124,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     }
   }
   renderer->setFramebufferSize(options.width, options.height);
+  renderer->setSkipUnchangedFrames(!options.redrawAlways);
 
   Director* director = Director::getInstance();
   director->setWinSize(Size(static_cast<float>(options.width), static_cast<float>(options.height)));
@@ -115,6 +148,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   if (!options.frameStats.empty()) stats = std::make_unique<FrameStats>(options.frameStats);
 
   int exitCode = 0;
+  bool firstFrameTraced = false;
   double clock = 0;
   unsigned long frame = 0;
   using SteadyClock = std::chrono::steady_clock;
@@ -135,14 +169,22 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
       if (player->isFinished() && options.headless && !options.frames && !options.seconds) break;
     }
 
-    const auto frameStart = SteadyClock::now();
+    // A window's back buffer holds nothing certain after a swap: a shot of it needs a new frame.
+    if (window && player && player->hasShotsWaiting()) renderer->requestRedraw();
+    const double cpuStart = threadCpuMilliseconds();
     director->mainLoop();
-    const double frameMs =
-        std::chrono::duration<double, std::milli>(SteadyClock::now() - frameStart).count();
-    const double drawMs = renderer->getLastRenderMilliseconds();
-    if (stats)
-      stats->add(frame, frameMs - drawMs, drawMs, renderer->getDrawCalls(),
-                 renderer->getDrawnVertices());
+    const double frameCpuMs = threadCpuMilliseconds() - cpuStart;
+    if (stats) {
+      // The rasterizer works on after the submission returns; waiting for it here is the
+      // frame's GPU time, apart from the main thread's CPU.
+      const auto waitStart = SteadyClock::now();
+      renderer->finish();
+      const double waitMs =
+          std::chrono::duration<double, std::milli>(SteadyClock::now() - waitStart).count();
+      const double drawCpuMs = renderer->getLastRenderCpuMilliseconds();
+      stats->add({frame, frameCpuMs - drawCpuMs, drawCpuMs, waitMs, renderer->getDrawCalls(),
+                  renderer->getDrawnVertices(), renderer->didDrawLastFrame()});
+    }
     if (player) {
       for (const std::string& shot : player->takeShots()) {
         const std::string path = joinPath(options.screenshotDir, shot);
@@ -154,7 +196,18 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
       }
       if (exitCode != 0) break;
     }
-    if (window) window->swapBuffers();
+    if (!firstFrameTraced && renderer->didDrawLastFrame() && Trace::getInstance().isOpen()) {
+      // The wall clock when the first picture is complete, for tools/measure to subtract the
+      // moment it started the process from.
+      renderer->finish();
+      const auto now = std::chrono::system_clock::now().time_since_epoch();
+      Trace::getInstance().write(
+          "first_frame",
+          {{"realtime_ns", std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()}});
+      firstFrameTraced = true;
+    }
+    // A frame equal to the last drew nothing: the window keeps showing what it shows.
+    if (window && renderer->didDrawLastFrame()) window->swapBuffers();
     ++frame;
     clock += director->isAnimating() ? director->getDeltaTime() : 0.0;
     if (!options.fixedStep) {

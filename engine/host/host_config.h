@@ -1,7 +1,7 @@
 // What an application tells the host about itself, so the engine names no game: the program
 // name its diagnostics and usage start with, the window title and default size, the folder of
-// the default writable directory, and the application's own command-line flags, which the host
-// reads in the same pass, with the same syntax, as its own.
+// the default writable directory, the application's own command-line flags, which the host
+// reads in the same pass, with the same syntax, as its own, and how to tell its content is there.
 #pragma once
 
 #include <functional>
@@ -24,6 +24,10 @@ struct HostConfig {
   int height = 640;
   std::string writableFolder;  // $XDG_DATA_HOME/<this>/ unless --writable says otherwise
   std::vector<HostFlag> flags;
+  // Files of which at least one must be found through the search paths for the content to be
+  // there at all; when none is, the host stops with exit code 2 and one line before anything
+  // starts. Empty: nothing is checked.
+  std::vector<std::string> contentMarkers;
 };
 
 }  // namespace engine

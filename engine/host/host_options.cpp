@@ -47,7 +47,8 @@ std::string hostUsage(const HostConfig& config) {
                                     "[--script FILE]",      "[--screenshot-dir DIR]",
                                     "[--trace FILE]",       "[--audio-out FILE.wav]",
                                     "[--assets DIR]",       "[--writable DIR]",
-                                    "[--device-lang CODE]", "[--frame-stats FILE]"};
+                                    "[--device-lang CODE]", "[--frame-stats FILE]",
+                                    "[--redraw-always]"};
   for (const HostFlag& flag : config.flags)
     words.push_back("[" + flag.name + (flag.valueName.empty() ? "" : " " + flag.valueName) + "]");
   const std::string head = "usage: " + config.programName;
@@ -99,6 +100,9 @@ bool parseHostOptions(const std::vector<std::string>& args, const HostConfig& co
     } else if (option == "--fixed-step") {
       if (!flag()) return false;
       o.fixedStep = true;
+    } else if (option == "--redraw-always") {
+      if (!flag()) return false;
+      o.redrawAlways = true;
     } else if (option == "--help" || option == "-h") {
       o.help = true;
     } else if (option == "--size") {

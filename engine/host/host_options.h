@@ -2,6 +2,7 @@
 //   PROGRAM [--size WxH] [--headless] [--fixed-step] [--seconds S | --frames N]
 //           [--script FILE] [--screenshot-dir DIR] [--trace FILE] [--audio-out FILE.wav]
 //           [--assets DIR] [--writable DIR] [--device-lang CODE] [--frame-stats FILE]
+//           [--redraw-always]
 //           [the application's own flags, from its HostConfig]
 // Every option takes its value as the next argument (or after '=': --size=800x600).
 // parseHostOptions fails on an unknown option, a missing or bad value (an application flag's
@@ -32,6 +33,7 @@ struct HostOptions {
   std::string writable;
   std::string deviceLang;  // what the device reports (DeviceLanguage override)
   std::string frameStats;
+  bool redrawAlways = false;  // draw every frame, even one equal to the last
   bool help = false;
 };
 

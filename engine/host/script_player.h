@@ -27,6 +27,7 @@ class ScriptPlayer {
   void step(double clock);
   // Shots asked for since the last call (file names as written in the script).
   std::vector<std::string> takeShots();
+  bool hasShotsWaiting() const { return !shots.empty(); }
 
   bool isFinished() const { return index >= script.getCommands().size(); }
   bool wantsQuit() const { return quit; }

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +24,40 @@ std::string parentOf(const std::string& path) {
   if (slash == std::string::npos) return "";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+// The deepest nesting of arrays and objects in a JSON text, counting outside strings only;
+// stops counting once past `limit`, so a hostile file costs one pass and no recursion.
+int nestingDepth(const std::string& text, int limit) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+      if (deepest > limit) return deepest;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+// A number read back from the file is unsigned when positive; it is still the integer set.
+bool sameKind(const json& a, const json& b) {
+  if (a.is_number_integer() || b.is_number_integer())
+    return a.is_number_integer() && b.is_number_integer();
+  return a.type() == b.type();
 }
 
 }  // namespace
@@ -75,10 +110,24 @@ void SettingsStore::ensureLoadedLocked() {
   struct stat info;
   if (::stat(path.c_str(), &info) != 0 && errno == ENOENT) return;  // first run: defaults
 
+  if (info.st_size > static_cast<off_t>(kMaxFileBytes)) {
+    Log::diagnostic("settings", "the settings file " + path + " is corrupt (" +
+                                    std::to_string(info.st_size) + " bytes, more than " +
+                                    std::to_string(kMaxFileBytes) + "); starting from defaults");
+    badFile = true;
+    return;
+  }
   std::string text;
   if (!FileUtils::readWholeFile(path, text)) {
     Log::diagnostic("settings", "cannot read the settings file " + path + ": " +
                                     std::strerror(errno) + "; starting from defaults");
+    badFile = true;
+    return;
+  }
+  if (text.size() > kMaxFileBytes || nestingDepth(text, kMaxDepth) > kMaxDepth) {
+    Log::diagnostic("settings", "the settings file " + path +
+                                    " is corrupt (too large or too deeply nested); starting from "
+                                    "defaults");
     badFile = true;
     return;
   }
@@ -88,6 +137,23 @@ void SettingsStore::ensureLoadedLocked() {
                     "the settings file " + path + " is corrupt; starting from defaults");
     badFile = true;
     return;
+  }
+  // Only flat values are settings. Anything else is dropped from memory and the file is kept
+  // as .bad on the next write, so what the store does not understand is never written back.
+  size_t dropped = 0;
+  for (auto item = parsed.begin(); item != parsed.end();) {
+    if (item->is_structured()) {
+      item = parsed.erase(item);
+      ++dropped;
+    } else {
+      ++item;
+    }
+  }
+  if (dropped) {
+    Log::diagnostic("settings", "the settings file " + path + " holds " +
+                                    std::to_string(dropped) +
+                                    " value(s) that are not settings; ignoring them");
+    badFile = true;
   }
   values = std::move(parsed);
 }
@@ -117,13 +183,19 @@ bool SettingsStore::writeLocked() {
 
 void SettingsStore::storeLocked(const std::string& key, json value) {
   ensureLoadedLocked();
+  Trace::getInstance().write("settings", {{"key", key}, {"value", value}});
+  // Writing back what is already on disk would only wear the storage (every start sets LANG).
+  auto found = values.find(key);
+  const bool unchanged = value.is_null()
+                             ? found == values.end()
+                             : found != values.end() && sameKind(*found, value) && *found == value;
+  if (unchanged && !dirty && !badFile) return;
   if (value.is_null()) {
     values.erase(key);
   } else {
     values[key] = value;
   }
   dirty = true;
-  Trace::getInstance().write("settings", {{"key", key}, {"value", value}});
   writeLocked();
 }
 

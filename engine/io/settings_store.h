@@ -6,7 +6,11 @@
 // - Every set rewrites the whole file at once with FileUtils' atomic write (temporary file, fsync,
 //   rename, fsync of the folder), so a kill -9 at any moment keeps every write that returned.
 //   A set whose write fails stays in memory and is written by the next set or by flush().
-// - Every set writes the trace record {"kind":"settings","key":…,"value":…}.
+// - Every set writes the trace record {"kind":"settings","key":…,"value":…}; a set of the value
+//   already on disk (same type and value) leaves the file alone.
+// - A settings file is a few hundred bytes: one larger than kMaxFileBytes (64 KiB), or nested
+//   deeper than kMaxDepth, is corrupt. Values that are arrays or objects are not settings: they
+//   are ignored with one diagnostic and the file is kept as .bad on the next set.
 // - A corrupt or unreadable file gives one diagnostic line and the store starts from defaults;
 //   the bad file is left alone until the next set, which first renames it to "settings.json.bad"
 //   (replacing an older one) and then writes the new file.
@@ -29,6 +33,9 @@ namespace engine {
 
 class SettingsStore {
  public:
+  static constexpr size_t kMaxFileBytes = 64 * 1024;
+  static constexpr int kMaxDepth = 8;
+
   static SettingsStore& getInstance();
 
   std::string getStringForKey(const std::string& key, const std::string& defaultValue = "");

@@ -12,6 +12,7 @@
 #include "engine/core/ref_ptr.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
+#include "engine/net/transfer_rules.h"
 #include "engine/net/url_for_log.h"
 #include "engine/services/trace.h"
 
@@ -113,35 +114,61 @@ void HttpClient::Impl::perform(Job& job) {
     job.error = job.failure = "cannot start a transfer";
     return;
   }
+  for (const std::string& header : job.headers) {
+    if (!net_detail::headerIsSafe(header)) {
+      // It would smuggle a header of its own into the request.
+      job.error = job.failure = "a header line holds a line break";
+      curl_easy_cleanup(curl);
+      return;
+    }
+  }
   char errorBuffer[CURL_ERROR_SIZE] = {};
   curl_slist* headerList = nullptr;
   for (const std::string& header : job.headers)
     headerList = curl_slist_append(headerList, header.c_str());
   ProgressContext progress{this, &job};
-  const long timeoutMs = static_cast<long>(job.timeout * 1000.0);
+  const long timeoutMs = net_detail::timeoutMilliseconds(job.timeout, HttpRequest::DEFAULT_TIMEOUT);
 
-  curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  // A refused option would leave curl's default in place (no time-out, any redirect): the
+  // transfer does not start then.
+  CURLcode setup = CURLE_OK;
+  const char* refused = nullptr;
+  auto option = [&](CURLcode code, const char* name) {
+    if (setup == CURLE_OK && code != CURLE_OK) setup = code, refused = name;
+  };
+  option(curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str()), "address");
+  option(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"), "protocols");
+  option(curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                          net_detail::redirectProtocolsFor(job.url)),
+         "redirect protocols");
+  option(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L), "redirects");
+  option(curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS), "redirect count");
+  option(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L), "peer check");
+  option(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L), "host check");
   // Signals cannot be used for timeouts on a worker thread.
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbandoned);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress);
-  if (headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+  option(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L), "no signals");
+  option(curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs), "time-out");
+  option(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs), "connect time-out");
+  option(curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer), "error buffer");
+  option(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody), "body reader");
+  option(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job), "body reader");
+  option(curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L), "progress");
+  option(curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbandoned), "progress");
+  option(curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress), "progress");
+  if (headerList) option(curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList), "headers");
   if (job.type == HttpRequest::Type::POST) {
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.data.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.data.c_str());
+    option(curl_easy_setopt(curl, CURLOPT_POST, 1L), "post");
+    option(curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                            static_cast<curl_off_t>(job.data.size())),
+           "post size");
+    option(curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.data.c_str()), "post body");
+  }
+  if (setup != CURLE_OK) {
+    job.failure = curl_easy_strerror(setup);
+    job.error = std::string("cannot set the ") + refused + ": " + job.failure;
+    curl_slist_free_all(headerList);
+    curl_easy_cleanup(curl);
+    return;
   }
 
   const CURLcode result = curl_easy_perform(curl);

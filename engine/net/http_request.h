@@ -31,16 +31,18 @@ class HttpRequest : public Ref {
 
   void setRequestType(Type value) { type = value; }
   Type getRequestType() const { return type; }
-  // Only http:// and https:// addresses are fetched.
+  // Only http:// and https:// addresses are fetched; an https address is never redirected to
+  // plain http.
   void setUrl(const std::string& value) { url = value; }
   const std::string& getUrl() const { return url; }
-  // Whole header lines, "Name: value".
+  // Whole header lines, "Name: value". A line with CR, LF or NUL fails the request unsent.
   void setHeaders(const std::vector<std::string>& value) { headers = value; }
   const std::vector<std::string>& getHeaders() const { return headers; }
   // The body of a POST.
   void setRequestData(const std::string& value) { data = value; }
   const std::string& getRequestData() const { return data; }
-  // Seconds for the whole exchange, connecting included; 0 or less means the default.
+  // Seconds for the whole exchange, connecting included; 0 or less (or NaN) means the default.
+  // The client holds it to 1 ms .. 600 s.
   void setTimeout(double seconds) { timeout = seconds; }
   double getTimeout() const { return timeout > 0 ? timeout : DEFAULT_TIMEOUT; }
   void setResponseCallback(ResponseCallback value) { callback = std::move(value); }

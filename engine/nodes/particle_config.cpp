@@ -1,6 +1,7 @@
 #include "engine/nodes/particle_config.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 
@@ -8,17 +9,50 @@ namespace engine {
 
 namespace {
 
-// Reads `key` into `out` when present, so defaults survive missing keys.
-void readFloat(const Value& d, const char* key, float& out) {
-  if (d.hasKey(key)) out = d[key].asFloat();
-}
+// What a description may ask for. A burst of confetti is a few dozen particles; beyond these
+// a typo would reserve gigabytes or draw quads larger than any screen.
+constexpr int kMaxParticles = 10000;
+constexpr float kMaxEmissionRate = 100000;
+constexpr float kMaxSize = 4096;
+constexpr float kMaxMagnitude = 1e6f;  // any other number: seconds, degrees, points a second
 
-void readColor(const Value& d, const std::string& prefix, Color4F& out) {
-  readFloat(d, (prefix + "Red").c_str(), out.r);
-  readFloat(d, (prefix + "Green").c_str(), out.g);
-  readFloat(d, (prefix + "Blue").c_str(), out.b);
-  readFloat(d, (prefix + "Alpha").c_str(), out.a);
-}
+// Collects the keys whose values were out of range, for one diagnostic per description.
+class Reader {
+ public:
+  explicit Reader(const Value& d) : d(d) {}
+
+  // Reads `key` into `out` when present, so defaults survive missing keys. A value that is not
+  // finite keeps the default; one outside low..high is clamped.
+  void number(const char* key, float& out, float low = -kMaxMagnitude, float high = kMaxMagnitude) {
+    if (!d.hasKey(key)) return;
+    const float value = d[key].asFloat();
+    if (!std::isfinite(value)) return refuse(key);
+    if (value < low || value > high) refuse(key);
+    out = std::clamp(value, low, high);
+  }
+
+  void count(const char* key, int& out, int high) {
+    if (!d.hasKey(key)) return;
+    const int value = d[key].asInt();
+    if (value < 0 || value > high) refuse(key);
+    out = std::clamp(value, 0, high);
+  }
+
+  void color(const std::string& prefix, Color4F& out) {
+    number((prefix + "Red").c_str(), out.r);
+    number((prefix + "Green").c_str(), out.g);
+    number((prefix + "Blue").c_str(), out.b);
+    number((prefix + "Alpha").c_str(), out.a);
+  }
+
+  const std::string& refused() const { return keys; }
+
+ private:
+  void refuse(const char* key) { keys += (keys.empty() ? "" : ", ") + std::string(key); }
+
+  const Value& d;
+  std::string keys;
+};
 
 }  // namespace
 
@@ -27,41 +61,45 @@ bool ParticleConfig::read(const Value& d, const std::string& name) {
     Log::diagnosticf("ParticleSystem", "%s is not a particle description", name.c_str());
     return false;
   }
-  if (d.hasKey("maxParticles")) maxParticles = std::max(0, d["maxParticles"].asInt());
-  readFloat(d, "duration", duration);
-  readFloat(d, "particleLifespan", life);
-  readFloat(d, "particleLifespanVariance", lifeVariance);
+  Reader r(d);
+  r.count("maxParticles", maxParticles, kMaxParticles);
+  r.number("duration", duration);
+  r.number("particleLifespan", life);
+  r.number("particleLifespanVariance", lifeVariance);
   if (d.hasKey("emissionRate"))
-    emissionRate = d["emissionRate"].asFloat();
+    r.number("emissionRate", emissionRate, 0, kMaxEmissionRate);
   else if (life > 0)
-    emissionRate = static_cast<float>(maxParticles) / life;
-  readFloat(d, "angle", angle);
-  readFloat(d, "angleVariance", angleVariance);
-  readFloat(d, "speed", speed);
-  readFloat(d, "speedVariance", speedVariance);
-  readFloat(d, "gravityx", gravity.x);
-  readFloat(d, "gravityy", gravity.y);
-  readFloat(d, "radialAcceleration", radialAccel);
-  readFloat(d, "radialAccelVariance", radialAccelVariance);
-  readFloat(d, "tangentialAcceleration", tangentialAccel);
-  readFloat(d, "tangentialAccelVariance", tangentialAccelVariance);
-  readFloat(d, "sourcePositionVariancex", positionVariance.x);
-  readFloat(d, "sourcePositionVariancey", positionVariance.y);
-  readFloat(d, "startParticleSize", startSize);
-  readFloat(d, "startParticleSizeVariance", startSizeVariance);
-  readFloat(d, "finishParticleSize", endSize);
-  readFloat(d, "finishParticleSizeVariance", endSizeVariance);
-  readFloat(d, "rotationStart", startSpin);
-  readFloat(d, "rotationStartVariance", startSpinVariance);
-  readFloat(d, "rotationEnd", endSpin);
-  readFloat(d, "rotationEndVariance", endSpinVariance);
-  readColor(d, "startColor", startColor);
-  readColor(d, "startColorVariance", startColorVariance);
-  readColor(d, "finishColor", endColor);
-  readColor(d, "finishColorVariance", endColorVariance);
+    emissionRate = std::min(static_cast<float>(maxParticles) / life, kMaxEmissionRate);
+  r.number("angle", angle);
+  r.number("angleVariance", angleVariance);
+  r.number("speed", speed);
+  r.number("speedVariance", speedVariance);
+  r.number("gravityx", gravity.x);
+  r.number("gravityy", gravity.y);
+  r.number("radialAcceleration", radialAccel);
+  r.number("radialAccelVariance", radialAccelVariance);
+  r.number("tangentialAcceleration", tangentialAccel);
+  r.number("tangentialAccelVariance", tangentialAccelVariance);
+  r.number("sourcePositionVariancex", positionVariance.x);
+  r.number("sourcePositionVariancey", positionVariance.y);
+  r.number("startParticleSize", startSize, 0, kMaxSize);
+  r.number("startParticleSizeVariance", startSizeVariance, 0, kMaxSize);
+  r.number("finishParticleSize", endSize, -1, kMaxSize);
+  r.number("finishParticleSizeVariance", endSizeVariance, 0, kMaxSize);
+  r.number("rotationStart", startSpin);
+  r.number("rotationStartVariance", startSpinVariance);
+  r.number("rotationEnd", endSpin);
+  r.number("rotationEndVariance", endSpinVariance);
+  r.color("startColor", startColor);
+  r.color("startColorVariance", startColorVariance);
+  r.color("finishColor", endColor);
+  r.color("finishColorVariance", endColorVariance);
   if (d.hasKey("blendFuncSource")) blend.src = static_cast<unsigned>(d["blendFuncSource"].asInt());
   if (d.hasKey("blendFuncDestination"))
     blend.dst = static_cast<unsigned>(d["blendFuncDestination"].asInt());
+  if (!r.refused().empty())
+    Log::diagnosticf("ParticleSystem", "%s asks for out-of-range %s; using the nearest allowed values",
+                     name.c_str(), r.refused().c_str());
   textureFileName = d["textureFileName"].asString();
   if (d["emitterType"].asInt() != 0)
     Log::diagnosticf("ParticleSystem", "%s uses the radial emitter mode, read as gravity mode",

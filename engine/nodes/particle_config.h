@@ -12,6 +12,9 @@
 //   finishColorRed/Green/Blue/Alpha, finishColorVarianceRed/Green/Blue/Alpha (0..1),
 //   blendFuncSource, blendFuncDestination (GL blend factor numbers), textureFileName.
 // Every "X(+Variance)" pair means a value drawn uniformly from X - V .. X + V per particle.
+// Bounds: at most 10000 particles and 100000 a second, sizes 0..4096 points (finish -1..4096),
+// every other number within ±1e6; a value beyond is clamped and a value that is not finite
+// keeps the default, with one diagnostic line naming the keys.
 // Left out: the radial emitter mode (emitterType 1; read as the gravity mode with a one-line
 // diagnostic) and textures embedded in the file (textureImageData).
 #pragma once

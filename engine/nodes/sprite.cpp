@@ -195,7 +195,10 @@ void Sprite::draw(Renderer& renderer, const Mat4& transform) {
   command.cameraMask = getCameraMask();
   command.texture = texture;
   command.programState = programState.get();
-  command.blend = blendFunc;
+  // Opaque texels at full opacity through the plain program cover what lies below: blending
+  // them would only cost the rasterizer a read of every pixel.
+  const bool opaque = !blendFuncSet && !programState && opacity == 255 && texture->isOpaqueFormat();
+  command.blend = opaque ? BlendFunc::DISABLE : blendFunc;
   command.quads = &quad;
   command.quadCount = 1;
   command.transform = transform;

@@ -1,5 +1,6 @@
 #include "engine/nodes/sprite_frame_cache.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -109,13 +110,16 @@ bool SpriteFrameCache::addFrames(const std::string& plist, const Value& dict, Te
     // A rotated picture occupies its height along the texture's x axis.
     const float usedWidth = rotated ? r[3] : r[2];
     const float usedHeight = rotated ? r[2] : r[3];
-    if (r[2] <= 0 || r[3] <= 0 || r[0] < 0 || r[1] < 0 || r[0] + usedWidth > textureWidth ||
-        r[1] + usedHeight > textureHeight) {
+    // Written so that NaN (strtof reads "-nan" and "+inf") fails every comparison.
+    const bool inside = r[2] > 0 && r[3] > 0 && r[0] >= 0 && r[1] >= 0 &&
+                        r[0] + usedWidth <= textureWidth && r[1] + usedHeight <= textureHeight;
+    if (!inside || !std::isfinite(offset[0]) || !std::isfinite(offset[1])) {
       Log::diagnosticf("atlas", "%s: frame %s is outside its %gx%g texture, skipped", plist.c_str(),
                        name.c_str(), textureWidth, textureHeight);
       continue;
     }
-    if (source[0] <= 0 || source[1] <= 0) source = {r[2], r[3]};
+    if (!(source[0] > 0 && source[1] > 0 && std::isfinite(source[0]) && std::isfinite(source[1])))
+      source = {r[2], r[3]};
     SpriteFrame* spriteFrame =
         SpriteFrame::create(texture, Rect(r[0], r[1], r[2], r[3]), rotated,
                             Vec2(offset[0], offset[1]), Size(source[0], source[1]));

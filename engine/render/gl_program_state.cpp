@@ -102,4 +102,27 @@ bool GLProgramState::apply() {
   return true;
 }
 
+void GLProgramState::addToHash(FrameHasher& hasher) const {
+  hasher.add(program.get());
+  for (const auto& [name, value] : uniforms) {
+    hasher.addBytes(name.data(), name.size());
+    hasher.add(value.index());
+    std::visit(
+        [&](const auto& v) {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, TextureUniform>) {
+            hasher.add(v.texture.get());
+            hasher.add(v.texture ? v.texture->getContentVersion() : 0);
+            hasher.add(v.unit);
+          } else if constexpr (std::is_same_v<T, std::vector<Vec4>> ||
+                               std::is_same_v<T, std::vector<Mat4>>) {
+            hasher.addBytes(v.data(), v.size() * sizeof(v[0]));
+          } else {
+            hasher.add(v);
+          }
+        },
+        value);
+  }
+}
+
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "engine/core/ref_ptr.h"
+#include "engine/render/frame_hasher.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/texture2d.h"
 
@@ -45,6 +46,8 @@ class GLProgramState : public Ref {
 
   // Renderer side: makes the program current and sends every stored value.
   bool apply();
+  // Renderer side: the program and every stored value, for the frame's fingerprint.
+  void addToHash(FrameHasher& hasher) const;
 
  private:
   GLProgramState() = default;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -12,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/frame_hasher.h"
 #include "engine/render/gl_context_state.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_program_state.h"
@@ -38,6 +40,12 @@ struct StoredCommand {
   size_t payload = 0;  // index into meshes or customs
 };
 
+double threadCpuMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 Mat4 defaultProjection(float width, float height) {
   return glm::ortho(0.0f, width, 0.0f, height, -1024.0f, 1024.0f);
 }
@@ -52,6 +60,8 @@ class GLRendererBackend {
   void addTriangles(const V3F_C4B_T2F* vertices, size_t vertexCount, const uint16_t* indices,
                     size_t indexCount, const Mat4& transform, const CommandOrder& order,
                     Texture2D* texture, GLProgramState* state, const BlendFunc& blend);
+  // Everything the frame's passes would send to the GL (the geometry is already in world space).
+  void addToHash(FrameHasher& hasher) const;
   // Draws the commands whose mask matches, in global z order, with this view-projection.
   void executePass(unsigned short mask, const Mat4& viewProjection, const Mat4& projection,
                    const Mat4& view, unsigned& drawCalls, unsigned& drawnVertices);
@@ -123,6 +133,62 @@ void GLRendererBackend::clearCommands() {
   meshes.clear();
   customs.clear();
   cameras.clear();
+}
+
+namespace {
+void hashTexture(FrameHasher& hasher, const Texture2D* texture) {
+  hasher.add(texture);
+  hasher.add(texture ? texture->getContentVersion() : 0);
+}
+void hashState(FrameHasher& hasher, const GLProgramState* state) {
+  hasher.add(state);
+  if (state) state->addToHash(hasher);
+}
+}  // namespace
+
+void GLRendererBackend::addToHash(FrameHasher& hasher) const {
+  hasher.add(commands.size());
+  for (const StoredCommand& c : commands) {
+    hasher.add(c.kind);
+    hasher.add(c.globalZ);
+    hasher.add(c.cameraMask);
+    hashTexture(hasher, c.texture);
+    hashState(hasher, c.programState);
+    hasher.add(c.blend.src);
+    hasher.add(c.blend.dst);
+    hasher.add(c.firstVertex);
+    hasher.add(c.vertexCount);
+    hasher.add(c.firstIndex);
+    hasher.add(c.indexCount);
+    hasher.add(c.payload);
+  }
+  hasher.addBytes(vertices.data(), vertices.size() * sizeof(V3F_C4B_T2F));
+  hasher.addBytes(indices.data(), indices.size() * sizeof(uint16_t));
+  for (const MeshCommand& m : meshes) {
+    // A mesh's arrays are read when the frame executes: their contents are the frame's.
+    hasher.addBytes(m.vertices, m.vertexCount * m.strideFloats * sizeof(float));
+    hasher.addBytes(m.indices, m.indexCount * sizeof(uint16_t));
+    hasher.add(m.strideFloats);
+    for (const MeshAttribute& a : m.attributes) {
+      hasher.add(a.location);
+      hasher.add(a.components);
+      hasher.add(a.offset);
+    }
+    hashState(hasher, m.programState);
+    hashTexture(hasher, m.texture);
+    hasher.add(m.blend.src);
+    hasher.add(m.blend.dst);
+    hasher.add(m.depthTest);
+    hasher.add(m.depthWrite);
+    hasher.add(m.cullBackFaces);
+    hasher.add(m.transform);
+  }
+  for (const Camera* camera : cameras) {
+    hasher.add(camera->getCameraFlagBits());
+    hasher.add(camera->getViewProjectionMatrix());
+    hasher.add(camera->getProjectionMatrix());
+    hasher.add(camera->getViewMatrix());
+  }
 }
 
 void GLRendererBackend::forgetState() {
@@ -373,8 +439,11 @@ void GLRenderer::setFramebufferSize(int width, int height) {
 void GLRenderer::beginFrame() {
   drawCalls = 0;
   drawnVertices = 0;
-  renderMilliseconds = 0;
-  if (!GLContextState::hasCurrentContext()) return;
+  renderCpuMilliseconds = 0;
+  frameState = FrameState::Empty;
+}
+
+void GLRenderer::clearTarget() {
   backend->ensureObjects();
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glViewport(0, 0, fbWidth, fbHeight);
@@ -383,15 +452,41 @@ void GLRenderer::beginFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
+uint64_t GLRenderer::frameFingerprint(const Size& win) const {
+  FrameHasher hasher;
+  hasher.add(framebuffer);
+  hasher.add(fbWidth);
+  hasher.add(fbHeight);
+  hasher.add(clearColor);
+  hasher.add(win.width);
+  hasher.add(win.height);
+  hasher.add(GLContextState::generation());
+  backend->addToHash(hasher);
+  return hasher.digest();
+}
+
 void GLRenderer::render(Scene& scene) {
-  const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = threadCpuMilliseconds();
   backend->clearCommands();
   scene.visit(*this, Mat4(1.0f), false);
   if (GLContextState::hasCurrentContext()) {
-    backend->ensureObjects();
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glViewport(0, 0, fbWidth, fbHeight);
     const Size win = Director::getInstance()->getWinSize();
+    // Custom commands draw what no hash can see: a frame with one is always drawn.
+    const uint64_t fingerprint = backend->customs.empty() ? frameFingerprint(win) : 0;
+    const bool same = skipUnchanged && !redrawRequested && backend->customs.empty() &&
+                      hasLastFingerprint && fingerprint == lastFingerprint;
+    redrawRequested = false;
+    lastFingerprint = fingerprint;
+    hasLastFingerprint = backend->customs.empty();
+    if (same) {
+      // The target still holds this very picture: keep it.
+      frameState = FrameState::Kept;
+      backend->clearCommands();
+      renderCpuMilliseconds += threadCpuMilliseconds() - cpuStart;
+      return;
+    }
+    clearTarget();
+    frameState = FrameState::Drawn;
     const Mat4 projection = defaultProjection(win.width, win.height);
     backend->executePass(static_cast<unsigned short>(CameraFlag::DEFAULT), projection, projection,
                          Mat4(1.0f), drawCalls, drawnVertices);
@@ -401,12 +496,18 @@ void GLRenderer::render(Scene& scene) {
                            drawnVertices);
   }
   backend->clearCommands();
-  renderMilliseconds +=
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  renderCpuMilliseconds += threadCpuMilliseconds() - cpuStart;
 }
 
 void GLRenderer::endFrame() {
-  if (GLContextState::hasCurrentContext()) glFlush();
+  if (!GLContextState::hasCurrentContext()) return;
+  if (frameState == FrameState::Empty) {
+    // No scene drew this frame: what shows is the clear colour.
+    clearTarget();
+    frameState = FrameState::Drawn;
+    hasLastFingerprint = false;
+  }
+  glFlush();
 }
 
 void GLRenderer::finish() {
@@ -473,8 +574,9 @@ void GLRenderer::drawSolidRect(const Mat4& transform, const Rect& rect, const Co
   CommandOrder order;
   order.globalZ = globalZ;
   order.cameraMask = cameraMask;
+  // A fill at full opacity replaces what lies below: no blending needed.
   backend->addTriangles(corners, 4, sixIndices, 6, transform, order, nullptr, nullptr,
-                        BlendFunc::ALPHA_NON_PREMULTIPLIED);
+                        color.a == 255 ? BlendFunc::DISABLE : BlendFunc::ALPHA_NON_PREMULTIPLIED);
 }
 
 void GLRenderer::renderNode(Node& node, unsigned fbo, int width, int height,

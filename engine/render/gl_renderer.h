@@ -66,10 +66,24 @@ class GLRenderer : public Renderer {
 
   unsigned getDrawCalls() const override { return drawCalls; }
   unsigned getDrawnVertices() const override { return drawnVertices; }
-  // Milliseconds spent in the last render call (visit, sort and GL submission).
-  double getLastRenderMilliseconds() const { return renderMilliseconds; }
+  // CPU milliseconds of the calling thread in the last frame's render call (visit, sort,
+  // fingerprint and GL submission); the rasterizer's own threads are not in it.
+  double getLastRenderCpuMilliseconds() const { return renderCpuMilliseconds; }
+
+  // A frame whose every command, vertex, texture version, uniform and camera equals the last
+  // frame's is not drawn again: the target keeps the picture it holds (on by default).
+  void setSkipUnchangedFrames(bool skip) { skipUnchanged = skip; }
+  // The next frame is drawn even if unchanged (a window's back buffer after a swap, before a
+  // screenshot of it).
+  void requestRedraw() { redrawRequested = true; }
+  // Whether the last frame put new pixels into the target (false: it kept the previous ones).
+  bool didDrawLastFrame() const { return frameState == FrameState::Drawn; }
 
  private:
+  enum class FrameState { Empty, Drawn, Kept };
+  void clearTarget();
+  uint64_t frameFingerprint(const Size& win) const;
+
   std::unique_ptr<GLRendererBackend> backend;
   unsigned framebuffer = 0;
   int fbWidth = 960;
@@ -77,7 +91,12 @@ class GLRenderer : public Renderer {
   Color4F clearColor{0, 0, 0, 1};
   unsigned drawCalls = 0;
   unsigned drawnVertices = 0;
-  double renderMilliseconds = 0;
+  double renderCpuMilliseconds = 0;
+  bool skipUnchanged = true;
+  bool redrawRequested = false;
+  bool hasLastFingerprint = false;
+  uint64_t lastFingerprint = 0;
+  FrameState frameState = FrameState::Empty;
 };
 
 }  // namespace engine

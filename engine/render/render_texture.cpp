@@ -69,6 +69,7 @@ void RenderTexture::render(Node* node, const Color4F& clearColor) {
     return;
   }
   renderer->renderNode(*node, fbo, width, height, clearColor);
+  if (texture) texture->markContentChanged();
 }
 
 Image* RenderTexture::newImage() const {

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -74,6 +75,7 @@ bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w
   premultiplied = isPremultiplied;
   const auto* bytes = static_cast<const uint8_t*>(data);
   pending.assign(bytes, bytes + dataSize(f, w, h));
+  markContentChanged();
   if (GLContextState::hasCurrentContext()) upload();
   return true;
 }
@@ -136,6 +138,7 @@ void Texture2D::updateWithData(const void* data, int x, int y, int w, int h) {
   if (format != PixelFormat::RGBA8888 && format != PixelFormat::A8) return;
   const size_t bpp = bytesPerPixel(format);
   const auto* src = static_cast<const uint8_t*>(data);
+  markContentChanged();
   if (!name || contextGeneration != GLContextState::generation()) {
     if (pending.empty()) pending.assign(dataSize(format, width, height), 0);
     for (int row = 0; row < h; ++row)
@@ -152,12 +155,14 @@ void Texture2D::updateWithData(const void* data, int x, int y, int w, int h) {
 
 void Texture2D::setAliasTexParameters() {
   antiAliased = false;
+  markContentChanged();
   filterDirty = true;
   if (GLContextState::hasCurrentContext()) applyFilter();
 }
 
 void Texture2D::setAntiAliasTexParameters() {
   antiAliased = true;
+  markContentChanged();
   filterDirty = true;
   if (GLContextState::hasCurrentContext()) applyFilter();
 }
@@ -179,6 +184,17 @@ void Texture2D::adoptGLName(unsigned glName, int w, int h, bool isPremultiplied)
   pending.clear();
   filterDirty = true;
   applyFilter();
+  markContentChanged();
+}
+
+void Texture2D::markContentChanged() {
+  // One counter for all textures: a texture made where a freed one lived still gets a new version.
+  static std::atomic<uint64_t> versions{0};
+  contentVersion = ++versions;
+}
+
+bool Texture2D::isOpaqueFormat() const {
+  return format == PixelFormat::RGB888 || format == PixelFormat::ETC1;
 }
 
 }  // namespace engine

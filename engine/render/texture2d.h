@@ -54,6 +54,15 @@ class Texture2D : public Ref {
   // Makes the texture the GL object of a render target (the render texture owns the storage).
   void adoptGLName(unsigned glName, int pixelsWide, int pixelsHigh, bool isPremultiplied);
 
+  // Changes whenever the pixels or the sampling change (unique across all textures), so a frame
+  // that samples the texture is known to differ from the last one.
+  uint64_t getContentVersion() const { return contentVersion; }
+  // For whoever draws into the GL object directly (render textures).
+  void markContentChanged();
+  // True when every texel is opaque by its format (RGB, ETC1): drawing it at full opacity needs
+  // no blending.
+  bool isOpaqueFormat() const;
+
  protected:
   Texture2D() = default;
 
@@ -70,6 +79,7 @@ class Texture2D : public Ref {
   unsigned name = 0;
   unsigned contextGeneration = 0;  // the context the GL object belongs to
   std::vector<uint8_t> pending;    // pixels not uploaded yet
+  uint64_t contentVersion = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/render/texture_cache.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "engine/io/file_utils.h"
 
 namespace engine {
@@ -29,6 +32,29 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
   Texture2D* texture = Texture2D::createWithImage(image);
   if (texture) textures[key] = texture;
   return texture;
+}
+
+void TextureCache::addImages(const std::vector<std::string>& paths) {
+  std::vector<std::string> keys;
+  for (const std::string& path : paths) {
+    const std::string key = keyFor(path);
+    if (!textures.count(key) && std::find(keys.begin(), keys.end(), key) == keys.end())
+      keys.push_back(key);
+  }
+  // Decoding (PNG inflate, JPEG) is the slow part and touches nothing shared; GL uploads stay on
+  // this thread, which owns the context.
+  std::vector<Image> images(keys.size());
+  std::vector<char> decoded(keys.size(), 0);
+  std::vector<std::thread> workers;
+  for (size_t i = 1; i < keys.size(); ++i)
+    workers.emplace_back([&, i] { decoded[i] = images[i].initWithImageFile(keys[i]); });
+  if (!keys.empty()) decoded[0] = images[0].initWithImageFile(keys[0]);
+  for (std::thread& worker : workers)
+    worker.join();
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (!decoded[i]) continue;
+    if (Texture2D* texture = Texture2D::createWithImage(&images[i])) textures[keys[i]] = texture;
+  }
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/ref_ptr.h"
 #include "engine/render/image.h"
@@ -19,6 +20,10 @@ class TextureCache {
   // file is missing or cannot be decoded.
   Texture2D* addImage(const std::string& path);
   Texture2D* addImage(Image* image, const std::string& key);
+  // addImage for every file not cached yet, with the files decoded side by side on worker
+  // threads; the textures are made (and uploaded) on the calling thread, in the given order.
+  // Files that are missing or undecodable are left out with their diagnostic, as addImage does.
+  void addImages(const std::vector<std::string>& paths);
   // Null when nothing is cached under the key (a path is resolved first).
   Texture2D* getTextureForKey(const std::string& key) const;
 

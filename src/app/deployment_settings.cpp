@@ -1,8 +1,9 @@
 #include "app/deployment_settings.h"
 
-#include <cstdio>
 #include <pugixml.hpp>
+#include <string_view>
 
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/services/url_opener.h"
 
@@ -11,9 +12,8 @@ std::mutex DeploymentSettings::creationMutex;
 
 namespace {
 
-void diagnostic(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
+void diagnostic(std::string_view line) {
+  engine::Log::diagnostic("deployment", line);
 }
 
 // The host part of an http(s) address, without user, port or brackets.
@@ -58,25 +58,24 @@ DeploymentSettings DeploymentSettings::parse(const std::string& xml,
   pugi::xml_document doc;
   pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
   if (!result) {
-    problem(std::string("Deployment settings unreadable: ") + result.description() + " at byte " +
+    problem(std::string(kFileName) + " is unreadable: " + result.description() + " at byte " +
             std::to_string(result.offset));
     return settings;
   }
   pugi::xml_node root = doc.child("Deployment");
   if (!root) {
-    problem("Deployment settings unreadable: no <Deployment> element");
+    problem(std::string(kFileName) + " is unreadable: no <Deployment> element");
     return settings;
   }
   for (pugi::xml_node app : root.children("App")) {
     CompanionApp entry{app.attribute("set").value(), app.attribute("id").value(),
                        app.attribute("store").value()};
     if (entry.setName.empty()) {
-      problem("Deployment settings: an <App> without a set name is ignored");
+      problem("an <App> without a set name is ignored");
       continue;
     }
     if (!entry.storePage.empty() && !isAcceptedAddress(entry.storePage)) {
-      problem("Deployment settings: the store page of " + entry.setName +
-              " is not an https address; ignored");
+      problem("the store page of " + entry.setName + " is not an https address; ignored");
       entry.storePage.clear();
     }
     settings.companionApps.push_back(std::move(entry));
@@ -86,8 +85,7 @@ DeploymentSettings DeploymentSettings::parse(const std::string& xml,
     std::string url = address.attribute("url").value();
     if (key.empty()) continue;
     if (!isAcceptedAddress(url)) {
-      problem("Deployment settings: the address " + key +
-              " is neither https, mailto nor a path; ignored");
+      problem("the address " + key + " is neither https, mailto nor a path; ignored");
       continue;
     }
     settings.addresses[key] = url;
@@ -110,8 +108,7 @@ const DeploymentSettings& DeploymentSettings::getInstance() {
   const std::string path = engine::FileUtils::getInstance().fullPathForFilename(kFileName);
   std::string xml;
   if (path.empty() || !engine::FileUtils::readWholeFile(path, xml))
-    problems.push_back(std::string("Deployment settings missing: ") + kFileName +
-                       " was not found; no outside address is available");
+    problems.push_back(std::string(kFileName) + " was not found; no outside address is available");
   else
     *created = parse(xml, &problems);
   for (const std::string& line : problems)

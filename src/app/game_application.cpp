@@ -9,12 +9,15 @@
 #include "app/parameters.h"
 #include "app/screen_metrics.h"
 #include "app/texture_loader.h"
+#include "audio/audio_constructor.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/io/file_utils.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/shader_cache.h"
+#include "engine/render/texture_cache.h"
 #include "engine/services/analytics.h"
 #include "engine/services/trace.h"
 #include "menus/intro.h"
@@ -90,6 +93,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0 / 60.0);
   storeCommandLineLanguage();
+  AudioConstructor::removeStaleVoiceFiles();
   computeMetrics();
   loadSpriteSheets();
   loadShaderPrograms();
@@ -120,15 +124,21 @@ void GameApplication::computeMetrics() {
 
 void GameApplication::loadSpriteSheets() {
   const Parameters* parameters = Parameters::getInstance();
-  TextureLoader::loadSheet("Shared/GUI/gui0.plist", "Shared/GUI/gui0.png");
-  TextureLoader::loadSheet("Shared/GUI/gui1.plist", "Shared/GUI/gui1.png");
   // With the launch's metrics the scales always differ, so this is the SD sheet.
   const std::string clays = parameters->textureScale == parameters->layoutScale
                                 ? "Shared/Textures/Clays/HD/Clays"
                                 : "Shared/Textures/Clays/SD/Clays";
-  TextureLoader::loadSheet(clays + ".plist", clays + ".png");
-  const std::string set = "PIMLOT";
-  TextureLoader::loadSheet("usa/" + set + "/HD/-0.plist", "usa/" + set + "/HD/-0.png");
+  const std::string set = "usa/PIMLOT/HD/-0";
+  const std::string sheets[] = {"Shared/GUI/gui0", "Shared/GUI/gui1", clays, set};
+  // The four pictures decode side by side; the sheets then find their textures cached.
+  const engine::FileUtils& files = engine::FileUtils::getInstance();
+  std::vector<std::string> pictures;
+  for (const std::string& sheet : sheets)
+    if (files.isFileExist(sheet + ".plist") && files.isFileExist(sheet + ".png"))
+      pictures.push_back(sheet + ".png");
+  engine::TextureCache::getInstance().addImages(pictures);
+  for (const std::string& sheet : sheets)
+    TextureLoader::loadSheet(sheet + ".plist", sheet + ".png");
 }
 
 void GameApplication::loadShaderPrograms() {

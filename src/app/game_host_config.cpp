@@ -10,5 +10,7 @@ engine::HostConfig gameHostConfig(GameOptions& options) {
   config.height = 720;
   config.writableFolder = "glebnik";
   config.flags = GameOptions::hostFlags(options);
+  // The string table and the first shared sheet: an asset folder with neither holds no game.
+  config.contentMarkers = {"Localizable.xml", "Shared/GUI/gui0.plist"};
   return config;
 }

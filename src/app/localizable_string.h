@@ -4,7 +4,8 @@
 // - Created by the first get(), from the file found through the engine's search paths, and
 //   never reloaded: a language change takes effect at the next get(), which reads the current
 //   language afresh.
-// - A missing or malformed file gives an empty or partial table: keys come back as themselves.
+// - A missing or malformed file gives an empty or partial table: keys come back as themselves,
+//   and one line on standard output names the file and what is wrong with it.
 // - Lookups also come from the host's threads. Creation is serialised, and instance is only
 //   published once the document is complete, so no thread creates it twice or reads it
 //   half-built; afterwards the table is only read.

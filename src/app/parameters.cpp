@@ -1,6 +1,9 @@
 #include "app/parameters.h"
 
+#include <cstdio>
+
 #include "app/fonts.h"
+#include "app/languages.h"
 #include "engine/core/director.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/io/settings_store.h"
@@ -11,9 +14,18 @@ std::mutex Parameters::creationMutex;
 
 namespace {
 
-// The stored language, or on the first start the one the device suggests.
+// The stored language, or on the first start the one the device suggests. A stored code that
+// is not one of the string table's (a damaged or hand-edited file) counts as none: it would
+// end up in narration paths.
 std::string startLanguage() {
   std::string code = engine::SettingsStore::getInstance().getStringForKey("LANG");
+  if (!code.empty() && !isGameLanguage(code)) {
+    std::printf(
+        "Parameters: the stored language \"%s\" is not one of the string table's; "
+        "choosing as on a first start\n",
+        code.c_str());
+    code.clear();
+  }
   if (code.empty()) code = engine::DeviceLanguage::get() == "pt" ? "BR" : "EN";
   return code;
 }

@@ -1,7 +1,7 @@
 #include "app/string_lookup.h"
 
-void loadStringTable(pugi::xml_document& doc, const std::string& text) {
-  doc.load_buffer(text.data(), text.size());
+pugi::xml_parse_result loadStringTable(pugi::xml_document& doc, const std::string& text) {
+  return doc.load_buffer(text.data(), text.size());
 }
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 
 // Parses text into doc with the library's default options. A malformed text leaves whatever
-// was parsed before the error; the result is deliberately not checked.
-void loadStringTable(pugi::xml_document& doc, const std::string& text);
+// was parsed before the error, and the table is used as it stands; the result says why.
+pugi::xml_parse_result loadStringTable(pugi::xml_document& doc, const std::string& text);
 
 // The text of key in language, falling back to "EN"; key itself when the table lacks it;
 // "" when neither language is there or the language element has no "string".

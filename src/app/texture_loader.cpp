@@ -1,5 +1,6 @@
 #include "app/texture_loader.h"
 
+#include <cstdio>
 #include <pugixml.hpp>
 
 #include "app/parameters.h"
@@ -10,11 +11,26 @@ namespace {
 
 constexpr const char* kTextureSuffixes[] = {".png", ".pvr", ".pvr.ccz", ".pkm"};
 
-// The list read whole through the search paths; false when it is missing or not well-formed.
+// The list read whole through the search paths; false, with one line naming the file, when it
+// is missing or not well-formed (the screens would otherwise show without their pictures).
 bool readList(const std::string& listFile, pugi::xml_document& document) {
-  const std::string text = engine::FileUtils::getInstance().getStringFromFile(listFile);
-  if (text.empty()) return false;
-  return static_cast<bool>(document.load_buffer(text.data(), text.size()));
+  const engine::FileUtils& files = engine::FileUtils::getInstance();
+  const std::string path = files.fullPathForFilename(listFile);
+  const std::string text = path.empty() ? "" : files.getStringFromFile(path);
+  if (path.empty() || text.empty()) {
+    std::printf("TextureLoader: the atlas list %s is missing or empty; no atlases loaded\n",
+                path.empty() ? listFile.c_str() : path.c_str());
+    return false;
+  }
+  const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+  if (!parsed) {
+    std::printf(
+        "TextureLoader: the atlas list %s is not well-formed (%s at byte %td); no "
+        "atlases loaded\n",
+        path.c_str(), parsed.description(), parsed.offset);
+    return false;
+  }
+  return true;
 }
 
 // The variant element of a group in "Textures.xml"; a null node when anything is missing.

@@ -7,6 +7,7 @@
 
 #include "app/parameters.h"
 #include "audio/sound_stretch.h"
+#include "audio/wav_out_file.h"
 #include "engine/actions/instant_actions.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
@@ -191,6 +192,15 @@ void AudioConstructor::stopBackgroundMusic() {
   if (backgroundMusicAID == -1) return;
   AudioEngine::stop(backgroundMusicAID);
   backgroundMusicAID = -1;
+}
+
+void AudioConstructor::removeStaleVoiceFiles() {
+  const FileUtils& files = FileUtils::getInstance();
+  for (const char* name : {kWorkingCopy, kPitchedVoice}) {
+    const std::string path = files.getWritablePath() + name;
+    files.removeStaleTemporaryFiles(path);     // the working copy's atomic write
+    WavOutFile::removeStaleTemporaries(path);  // the pitched phrase's writer
+  }
 }
 
 void AudioConstructor::setRandomSource(NarrationExpression::RandomSource source) {

@@ -71,6 +71,10 @@ class AudioConstructor {
 
   // Where the two draws of a narration's random choice come from; nullptr means the C
   // library's rand(), which the application seeds at start-up. Tests script the draws here.
+  // Removes what interrupted writes of the pitched voice's two files left in the writable
+  // directory; called once at start, before any narration.
+  static void removeStaleVoiceFiles();
+
   static void setRandomSource(NarrationExpression::RandomSource source);
 
   // For tests: forgets all state (sounds are not stopped) and goes back to rand().

@@ -83,10 +83,11 @@ bool WavInFile::readHeaders() {
     }
   }
   position = 0;
-  // Nothing downstream can work with a frame of no channels or no bytes, nor with a rate of 0:
-  // such a header is as unusable as a missing one.
+  // Nothing downstream can work with no channels, samples of no bits or a rate of 0: such a
+  // header is as unusable as a missing one. The block align is never used (frames are
+  // channels times bits), so writers that leave it 0 are still read.
   const WavFormat& format = header.format;
-  return formatSeen && format.channels > 0 && format.blockAlign > 0 && format.sampleRate > 0;
+  return formatSeen && format.channels > 0 && format.bitsPerSample > 0 && format.sampleRate > 0;
 }
 
 bool WavInFile::readFormatChunk() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "engine/formats/atomic_file.h"
 
@@ -23,6 +24,24 @@ std::string widthError(int bits) {
 }
 
 }  // namespace
+
+void WavOutFile::removeStaleTemporaries(const std::string& targetPath) {
+  const std::filesystem::path target(targetPath);
+  const std::string prefix = target.filename().string() + ".";
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  std::error_code error;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    // mkstemp's six characters, as the constructor asks for.
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+        entry.is_regular_file(error))
+      stale.push_back(entry.path());
+  }
+  for (const auto& path : stale)
+    std::filesystem::remove(path, error);
+}
 
 WavOutFile::WavOutFile(const char* fileName, int sampleRate, int bits, int channels)
     : targetPath(fileName) {

@@ -26,6 +26,10 @@ class WavOutFile : public WavFileBase {
   // Closes without keeping anything: a path's target keeps its old contents.
   void discard();
 
+  // Removes the temporaries a writer of targetPath left when the process died before close()
+  // (targetPath + "." + six characters). Only call it while nothing writes that file.
+  static void removeStaleTemporaries(const std::string& targetPath);
+
  private:
   void fillHeader(int sampleRate, int bits, int channels);
   void writeHeaderOrFail();

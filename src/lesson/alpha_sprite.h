@@ -29,10 +29,10 @@ class AlphaSprite : public Part {
                                          bool withSound) const;
 
   // The sprite and every layer.
-  void setGlobalZOrder(float z);
+  void setGlobalZOrder(float z) override;
   // The top layer's box in this sprite's own coordinates (its own scale and position are not
   // applied); an empty rectangle at the origin without layers.
-  engine::Rect getBoundingBox() const;
+  engine::Rect getBoundingBox() const override;
 
   std::vector<Part*> layers;
 

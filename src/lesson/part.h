@@ -10,9 +10,6 @@ class Part : public engine::Sprite {
   // Null when the frame is not in the sprite-frame cache.
   static Part* createWithSpriteFrameName(const std::string& name);
 
-  // The plain node box: the content rectangle in the parent's coordinates.
-  engine::Rect getBoundingBox() const { return engine::Node::getBoundingBox(); }
-
   // "" until the sprite is made from a frame.
   std::string frameName;
 

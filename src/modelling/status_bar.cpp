@@ -101,7 +101,9 @@ void StatusBar::setProgress(float value, bool withSound) {
   stopAllActions();
   setOpacity(255);
   setVisible(withSound);
-  if (withSound) runAction(AudioConstructor::effect("Progress1", "SOUND_DESIGN"));
+  // A sound effect plays as the action is built; running the action would only post an extra
+  // "AUDIO_FINISH" with sound off, so it is thrown away.
+  if (withSound) AudioConstructor::effect("Progress1", "SOUND_DESIGN");
 
   rising = value >= progress;
   const float step = rising ? kTickStep : -kTickStep;

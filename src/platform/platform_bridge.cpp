@@ -1,11 +1,12 @@
 #include "platform/platform_bridge.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <string_view>
 #include <memory>
 #include <vector>
 
 #include "app/localizable_string.h"
+#include "engine/core/log.h"
 #include "engine/core/director.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/services/trace.h"
@@ -21,9 +22,8 @@ void trace(const char* op, nlohmann::json fields = nlohmann::json::object()) {
   engine::Trace::getInstance().write("bridge", fields);
 }
 
-void diagnostic(const char* line) {
-  std::printf("%s\n", line);
-  std::fflush(stdout);
+void diagnostic(std::string_view line) {
+  engine::Log::diagnostic("platform", line);
 }
 
 void onEngineThread(std::function<void()> task) {

@@ -4,6 +4,7 @@
 // renderer; tests/e2e runs the real executable with GL.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/offline_audio_backend.h"
 #include "engine/host/host_options.h"
+#include "engine/io/file_utils.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/shader_cache.h"
@@ -230,6 +232,20 @@ TEST_F(GameApplicationTest, MissingSheetsAndShadersStayAbsentAndTheLaunchStillSu
   frames(1);
   EXPECT_EQ(traceRecords("scene").size(), 1u);  // the intro runs all the same
   EXPECT_NE(launchOutput.find("logo frames are missing"), std::string::npos) << launchOutput;
+}
+
+TEST_F(GameApplicationTest, TheLaunchRemovesWhatInterruptedVoiceWritesLeft) {
+  engine::FileUtils::getInstance().setWritablePath(dir.file("writable"));
+  const std::string writable = engine::FileUtils::getInstance().getWritablePath();
+  const std::string stale = writable + "characterphrasePITCH.wav.k3Jd9Q";
+  const std::string voice = writable + "characterphrasePITCH.wav";
+  std::ofstream(stale) << "half a phrase";
+  std::ofstream(voice) << "the last phrase";
+  GameApplication app;
+  ASSERT_TRUE(launch(app));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(voice));
+  engine::FileUtils::getInstance().setWritablePath("");
 }
 
 TEST_F(GameApplicationTest, BackgroundStopsTheLoopAndPausesSoundsForegroundResumesBoth) {

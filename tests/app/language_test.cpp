@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StartCase{"", "pt", "BR"}, StartCase{"", "pt_PT.UTF-8", "BR"},
                     StartCase{"", "en", "EN"}, StartCase{"", "ru", "EN"}, StartCase{"", "de", "EN"},
                     StartCase{"DE", "pt", "DE"}, StartCase{"EN", "pt", "EN"},
-                    StartCase{"XX", "pt", "XX"}));  // an unknown stored code still wins
+                    // A stored code the string table lacks counts as a first start.
+                    StartCase{"XX", "pt", "BR"}, StartCase{"../../etc", "en", "EN"},
+                    StartCase{"en", "pt", "BR"}, StartCase{"EN/../BR", "ru", "EN"}));
 
 struct FontCase {
   const char* code;

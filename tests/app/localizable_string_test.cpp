@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <latch>
 #include <ostream>
 #include <string>
@@ -116,6 +118,41 @@ TEST_F(StringTable, AFileThatIsNotXmlGivesAnEmptyTable) {
   dir.write("Localizable.xml", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
 
   EXPECT_EQ(LocalizableString::get("SETTINGS"), "SETTINGS");
+}
+
+// The table is used as far as it goes, but a child would see keys instead of names: one line
+// says which file and why, once, at the first lookup.
+TEST_F(StringTable, AMissingOrDamagedFileIsSaidOnceNamingIt) {
+  struct Case {
+    const char* what;
+    std::string contents;  // "" = no file
+    const char* said;      // a piece of the line, "" = nothing is said
+  };
+  const Case cases[] = {
+      {"no file", "", "Localizable.xml is missing"},
+      {"not XML", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "not a complete"},
+      {"truncated", std::string(kTable).substr(0, std::string(kTable).size() / 2),
+       "not a complete"},
+      {"another root", "<Strings><A><EN string=\"a\"/></A></Strings>", "no LocalizableString"},
+      {"a whole table", kTable, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LocalizableString::resetForTests();
+    std::filesystem::remove(dir.file("Localizable.xml"));
+    if (!c.contents.empty()) dir.write("Localizable.xml", c.contents);
+    testing::internal::CaptureStdout();
+    LocalizableString::get("SETTINGS");
+    LocalizableString::get("ONLY_EN");
+    const std::string out = testing::internal::GetCapturedStdout();
+    if (*c.said == '\0') {
+      EXPECT_EQ(out, "");
+      continue;
+    }
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find(c.said), std::string::npos) << out;
+    EXPECT_NE(out.find("Localizable.xml"), std::string::npos) << out;
+  }
 }
 
 TEST_F(StringTable, IsFoundThroughTheSearchPaths) {

@@ -1,7 +1,10 @@
 // The atlas lists: which texture file an atlas is loaded with, the Full / Half variant, exact
 // group names, removal, quiet failures and the carousel's list.
 #include <gtest/gtest.h>
+
 #include <zlib.h>
+#include <algorithm>
+#include <functional>
 
 #include <cstdint>
 #include <string>
@@ -255,26 +258,41 @@ TEST_F(TextureLoaderTest, RemoveTakesTheGroupsFramesInTheVariantTheScalesChoose)
   EXPECT_TRUE(has("kiki.png"));
 }
 
-TEST_F(TextureLoaderTest, ABrokenOrMissingListLoadsAndRemovesNothingQuietly) {
+// A list that is missing or not XML is said once per call, naming the file; a well-formed list
+// without the group or its variant is quiet (callers ask for groups that may not be there).
+TEST_F(TextureLoaderTest, ABrokenOrMissingListLoadsAndRemovesNothing) {
   writeAtlas("bobo/sheet", {"bobo.png"}, {kPng});
   useScales(0.5f, 1.0f);
-  const std::vector<std::pair<const char*, std::string>> lists = {
-      {"no list", ""},
-      {"not XML", "<Textures><Bobo><Half><atlass src=\"bobo/sheet\"/></Half></Bobo>"},
-      {"another root", "<Atlases><Bobo><Half><atlass src=\"bobo/sheet\"/></Half></Bobo></Atlases>"},
-      {"no variant", "<Textures><Bobo><HD><atlass src=\"bobo/sheet\"/></HD></Bobo></Textures>"},
-      {"misspelt atlas element",
-       "<Textures><Bobo><Half><atlas src=\"bobo/sheet\"/></Half></Bobo></Textures>"},
+  struct Case {
+    const char* what;
+    std::string text;
+    bool said;
   };
-  for (const auto& [what, text] : lists) {
-    SCOPED_TRACE(what);
-    if (!text.empty()) dir.write("Textures.xml", text);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    TextureLoader::parseAndLoad("Bobo");
-    TextureLoader::remove("Bobo");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const std::vector<Case> lists = {
+      {"no list", "", true},
+      {"not XML", "<Textures><Bobo><Half><atlass src=\"bobo/sheet\"/></Half></Bobo>", true},
+      {"another root", "<Atlases><Bobo><Half><atlass src=\"bobo/sheet\"/></Half></Bobo></Atlases>",
+       false},
+      {"no variant", "<Textures><Bobo><HD><atlass src=\"bobo/sheet\"/></HD></Bobo></Textures>",
+       false},
+      {"misspelt atlas element",
+       "<Textures><Bobo><Half><atlas src=\"bobo/sheet\"/></Half></Bobo></Textures>", false},
+  };
+  for (const Case& c : lists) {
+    SCOPED_TRACE(c.what);
+    if (!c.text.empty()) dir.write("Textures.xml", c.text);
+    for (const auto& call : std::vector<std::function<void()>>{
+             [] { TextureLoader::parseAndLoad("Bobo"); }, [] { TextureLoader::remove("Bobo"); }}) {
+      testing::internal::CaptureStdout();
+      testing::internal::CaptureStderr();
+      call();
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), c.said ? 1 : 0) << out;
+      if (c.said) {
+        EXPECT_NE(out.find("Textures.xml"), std::string::npos) << out;
+      }
+    }
     EXPECT_FALSE(has("bobo.png"));
   }
 }

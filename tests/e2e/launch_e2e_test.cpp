@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -156,6 +157,23 @@ TEST_F(LaunchEndToEnd, TheIntroIsDrawnAndHeardOnAWideScreen) {
   EXPECT_GT(late.coloured(870, 390, 1470, 690), 20000);
   EXPECT_EQ(late.coloured(0, 0, 2340, 300), 0);
   EXPECT_EQ(late.coloured(0, 780, 2340, 1080), 0);
+}
+
+// A wrong --assets used to run a blank game that exited 0: now one line and exit code 2,
+// before any window or scene.
+TEST_F(LaunchEndToEnd, AnAssetFolderWithoutTheGameStopsWithOneLine) {
+  std::filesystem::create_directories(dir.file("empty"));
+  dir.write("unrelated/readme.txt", "not a game");
+  dir.write("a-file", "not a folder");
+  for (const std::string& folder :
+       {dir.file("empty"), dir.file("missing"), dir.file("unrelated"), dir.file("a-file")}) {
+    SCOPED_TRACE(folder);
+    const Outcome run = glebnik({"--assets", folder, "--frames", "1"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(count(run.err, "\n"), 1u) << run.err;
+    EXPECT_NE(run.err.find(folder), std::string::npos) << run.err;
+    EXPECT_TRUE(run.records("scene").empty());
+  }
 }
 
 TEST_F(LaunchEndToEnd, TheLaunchRecordFollowsTheWindowSize) {

@@ -420,6 +420,29 @@ TEST_F(PitchedVoiceTest, ALipsNarrationPlaysExactlyOneFileThePitchedCopy) {
   EXPECT_EQ(AudioConstructor::AUDIO_COMMENT, "");
 }
 
+// A run killed while it pitched the voice leaves temporaries beside the two files; the next
+// start removes them and nothing else.
+TEST_F(PitchedVoiceTest, StaleTemporariesOfTheVoiceFilesAreRemovedAtStart) {
+  const std::vector<std::string> stale = {
+      "characterphrasePITCH.wav.Ab3dE9", "characterphraseForPITCH.wav.zz0000",
+      ".characterphraseForPITCH.wav.tmp-xYz123", ".characterphrasePITCH.wav.tmp-Q1w2E3"};
+  const std::vector<std::string> kept = {"characterphrasePITCH.wav", "characterphrasePITCH.wav.bak",
+                                         "characterphrasePITCH.wav.1234567", "other.wav.ABCDEF",
+                                         "settings.json"};
+  for (const auto& name : stale)
+    dir.write("writable/" + name, "half a phrase");
+  for (const auto& name : kept)
+    dir.write("writable/" + name, "keep me");
+  std::filesystem::create_directory(writable("characterphrasePITCH.wav.folder"));
+
+  AudioConstructor::removeStaleVoiceFiles();
+  for (const auto& name : stale)
+    EXPECT_FALSE(std::filesystem::exists(writable(name))) << name;
+  for (const auto& name : kept)
+    EXPECT_EQ(testing_support::readFile(writable(name)), "keep me") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(writable("characterphrasePITCH.wav.folder")));
+}
+
 TEST_F(PitchedVoiceTest, EachNewPhraseIsReadAfresh) {
   writeTone("EN/short.wav", 0.3);
   writeTone("EN/long.wav", 0.9);

@@ -46,6 +46,17 @@ TEST_F(WavInFileTest, ReadsTheFormatAndTheSamplesOfACanonicalFile) {
   EXPECT_EQ(readToEnd(in), values);
 }
 
+// Some writers leave the block align 0; it is never used, and the finale's voice must still play.
+TEST_F(WavInFileTest, ReadsAFileWhoseBlockAlignIsZero) {
+  const std::vector<short> values = {5, -5, 1000};
+  WavInFile in(
+      store(riff(chunk("fmt ", format(1, 22050, 16, 0)) + chunk("data", samples16(values))))
+          .c_str());
+  EXPECT_EQ(in.getNumChannels(), 1);
+  EXPECT_EQ(in.getSampleRate(), 22050u);
+  EXPECT_EQ(readToEnd(in), values);
+}
+
 TEST_F(WavInFileTest, WalksPastChunksBeforeTheData) {
   const std::vector<short> values = {7, -7, 70};
   struct Case {
@@ -173,10 +184,10 @@ std::vector<HostileCase> hostileCases() {
       {"format_length_4_gib", riff("fmt " + u32(0xffffffff) + pcmFormat(1, 8000, 16) + data)},
       {"format_shorter_than_declared",
        riff("fmt " + u32(16) + pcmFormat(1, 8000, 16).substr(0, 10))},
-      {"format_of_8_bytes_has_no_block_align",
+      {"format_of_8_bytes_has_no_sample_width",
        riff(chunk("fmt ", pcmFormat(1, 8000, 16).substr(0, 8)) + data)},
       {"zero_channels", riff(chunk("fmt ", format(0, 8000, 16, 2)) + data)},
-      {"block_align_zero", riff(chunk("fmt ", format(1, 8000, 16, 0)) + data)},
+      {"zero_bits", riff(chunk("fmt ", format(1, 8000, 0, 2)) + data)},
       {"sample_rate_zero", riff(chunk("fmt ", format(1, 0, 16, 2)) + data)},
       {"unknown_chunk_past_the_end", riff(fmt + "LIST" + u32(100) + "short")},
       {"unknown_chunk_of_4_gib", riff(fmt + "LIST" + u32(0xffffffff) + data)},

@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -252,6 +255,13 @@ TEST_F(SettingsStoreTest, ACorruptFileStartsFromDefaultsAndIsKeptAsBadOnTheNextS
       {"empty file", ""},
       {"invalid UTF-8", "{\"LANG\": \"\xff\xfe\"}"},
       {"binary junk", std::string("\0\x01\x02garbage", 10)},
+      // Rewriting this one recursed 80,000 levels deep and crashed every start.
+      {"80,000 levels of nesting",
+       "{\"a\":" + std::string(80000, '[') + std::string(80000, ']') + "}"},
+      {"small but nested past the limit",
+       "{\"LANG\":\"EN\",\"a\":" + std::string(9, '[') + std::string(9, ']') + "}"},
+      {"larger than a settings file can be",
+       "{\"LANG\":\"" + std::string(SettingsStore::kMaxFileBytes, 'x') + "\"}"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -278,6 +288,56 @@ TEST_F(SettingsStoreTest, ACorruptFileStartsFromDefaultsAndIsKeptAsBadOnTheNextS
     store.reset();
     EXPECT_EQ(store.getStringForKey("LANG"), "PT");
   }
+}
+
+TEST_F(SettingsStoreTest, ValuesThatAreNotSettingsAreIgnoredAndNeverWrittenBack) {
+  const std::string original =
+      R"({"LANG": "DE", "list": [1, [2, {"x": 3}]], "group": {"a": 1}, "AGE": 4})";
+  dir.write("writable/settings.json", original);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(store.getStringForKey("LANG"), "DE");
+  EXPECT_EQ(store.getIntegerForKey("AGE"), 4);
+  EXPECT_EQ(store.getStringForKey("list", "none"), "none");
+  std::string output = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(lineCount(output), 1u) << output;
+  EXPECT_NE(output.find(path), std::string::npos) << output;
+
+  store.setStringForKey("SOUND_ON_OFF", "!");
+  EXPECT_EQ(fileJson(), json({{"LANG", "DE"}, {"AGE", 4}, {"SOUND_ON_OFF", "!"}}));
+  EXPECT_EQ(readFile(path + ".bad"), original);  // nothing is lost
+}
+
+TEST_F(SettingsStoreTest, SettingTheStoredValueAgainLeavesTheFileAlone) {
+  auto inode = [&] {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_ino;
+  };
+  store.setStringForKey("LANG", "EN");
+  store.setIntegerForKey("AGE", 5);
+  const auto written = inode();
+  store.reset();  // as at the next start
+
+  store.setStringForKey("LANG", "EN");
+  store.setIntegerForKey("AGE", 5);
+  EXPECT_EQ(inode(), written);  // an atomic write would have replaced the file
+
+  const struct {
+    const char* what;
+    std::function<void()> set;
+  } changes[] = {
+      {"another value", [&] { store.setStringForKey("LANG", "BR"); }},
+      {"the same number as another type", [&] { store.setFloatForKey("AGE", 5.0f); }},
+      {"a new key", [&] { store.setBoolForKey("SHOW_TUTORIAL", false); }},
+      {"a removed key", [&] { store.deleteValueForKey("SHOW_TUTORIAL"); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    const auto before = inode();
+    change.set();
+    EXPECT_NE(inode(), before);
+  }
+  EXPECT_EQ(fileJson(), json({{"LANG", "BR"}, {"AGE", 5.0}}));
 }
 
 TEST_F(SettingsStoreTest, AFailedWriteIsRetriedByFlush) {

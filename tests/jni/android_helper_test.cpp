@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jvm.h"
@@ -179,6 +180,23 @@ TEST_F(AndroidHelperTest, AMissingMethodOrClassThrowsCantFindJniMethod) {
   useLoader(nullptr);
   AndroidHelper::loadLang("FR");
   EXPECT_THAT(takeCalls(), ElementsAre(R"(loadLang("FR") on main)"));
+}
+
+// The engine's own threads are unknown to the VM: a call from one attaches it for the call's
+// sake, and it is detached when it ends (a thread left attached keeps the VM from closing).
+TEST_F(AndroidHelperTest, AThreadTheVmDidNotKnowIsAttachedAndDetachedWhenItEnds) {
+  std::thread engineThread([] { AndroidHelper::showMoreApps("KR"); });
+  engineThread.join();
+  EXPECT_THAT(takeCalls(), ElementsAre(R"(showMoreApps("KR") on glebnik-native)"));
+
+  jclass harness = env()->FindClass("com/glebnik/game/JniHarness");
+  jstring name = env()->NewStringUTF(JniHelper::kAttachedThreadName);
+  const jint live = env()->CallStaticIntMethod(
+      harness, env()->GetStaticMethodID(harness, "liveThreads", "(Ljava/lang/String;)I"), name);
+  EXPECT_FALSE(env()->ExceptionCheck());
+  EXPECT_EQ(live, 0);
+  env()->DeleteLocalRef(name);
+  env()->DeleteLocalRef(harness);
 }
 
 // Checked JNI warns once the live local references of a frame pass its capacity plus 32; in

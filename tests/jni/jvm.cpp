@@ -189,6 +189,7 @@ void JniTest::TearDown() {
 // Starts the VM, loads the game's library through the harness, runs the tests.
 int runAll(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();  // ctest's discovery: no VM
   std::string classPath = "-Djava.class.path=" + javaClasses("test");
   JavaVMOption options[] = {
       {const_cast<char*>(classPath.c_str()), nullptr},
@@ -225,6 +226,15 @@ int runAll(int argc, char** argv) {
 }
 
 }  // namespace jni_test
+
+// Under the sanitizers: the VM keeps its own SIGSEGV handler (it takes faults on purpose, for
+// null checks and safepoints), and memory the VM holds for its whole life is not a leak of ours.
+extern "C" const char* __asan_default_options() {
+  return "handle_segv=0:allow_user_segv_handler=1";
+}
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libjvm.so\n";
+}
 
 int main(int argc, char** argv) {
   return jni_test::runAll(argc, argv);

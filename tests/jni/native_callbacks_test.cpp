@@ -145,7 +145,7 @@ TEST_F(NativeCallbacksTest, APhotoIsTheFirstLengthBytesOrNothingWithOneLine) {
 
 // ---- the parental gate, answered by Java ----
 
-class GateTest : public NativeCallbacksTest {
+class JavaGateTest : public NativeCallbacksTest {
  protected:
   // An action that counts its runs and whose destruction shows through `alive`.
   std::function<void()> action(int& runs, std::weak_ptr<int>& alive) {
@@ -159,7 +159,7 @@ class GateTest : public NativeCallbacksTest {
   void outcome(bool passed) { harness("gateOutcome", "(Z)V", static_cast<jboolean>(passed)); }
 };
 
-TEST_F(GateTest, APassedGateRunsTheActionOnceOnTheEngineThread) {
+TEST_F(JavaGateTest, APassedGateRunsTheActionOnceOnTheEngineThread) {
   int runs = 0;
   std::weak_ptr<int> alive;
   PlatformBridge::showParentControl(action(runs, alive));
@@ -177,7 +177,7 @@ TEST_F(GateTest, APassedGateRunsTheActionOnceOnTheEngineThread) {
   EXPECT_EQ(runs, 1);
 }
 
-TEST_F(GateTest, AFailedGateNeverRunsTheActionNotEvenAfterALaterPass) {
+TEST_F(JavaGateTest, AFailedGateNeverRunsTheActionNotEvenAfterALaterPass) {
   int runs = 0;
   std::weak_ptr<int> alive;
   PlatformBridge::showParentControl(action(runs, alive));
@@ -190,7 +190,7 @@ TEST_F(GateTest, AFailedGateNeverRunsTheActionNotEvenAfterALaterPass) {
   EXPECT_EQ(runs, 0);
 }
 
-TEST_F(GateTest, ASecondGateDestroysTheFirstActionUnrun) {
+TEST_F(JavaGateTest, ASecondGateDestroysTheFirstActionUnrun) {
   int firstRuns = 0;
   int secondRuns = 0;
   std::weak_ptr<int> first;
@@ -205,7 +205,7 @@ TEST_F(GateTest, ASecondGateDestroysTheFirstActionUnrun) {
   EXPECT_EQ(secondRuns, 1);
 }
 
-TEST_F(GateTest, TheUrlFormLeavesTheStoredActionAlone) {
+TEST_F(JavaGateTest, TheUrlFormLeavesTheStoredActionAlone) {
   int runs = 0;
   std::weak_ptr<int> alive;
   PlatformBridge::showParentControl(action(runs, alive));
@@ -226,7 +226,7 @@ const char* kTable = R"(<LocalizableString>
   <GATE_QUESTION><EN string="How much is {A} times {B}?"/><FR string="Combien font {A} fois {B} ?"/></GATE_QUESTION>
 </LocalizableString>)";
 
-class StringLookupTest : public NativeCallbacksTest {
+class JavaStringLookupTest : public NativeCallbacksTest {
  protected:
   std::string lookUp(const char* key) {
     jstring javaKey = key ? env()->NewStringUTF(key) : nullptr;
@@ -239,7 +239,7 @@ class StringLookupTest : public NativeCallbacksTest {
   }
 };
 
-TEST_F(StringLookupTest, JavaGetsTheTextInTheCurrentLanguageOrTheKey) {
+TEST_F(JavaStringLookupTest, JavaGetsTheTextInTheCurrentLanguageOrTheKey) {
   write("Localizable.xml", kTable);
   Parameters::getInstance()->setLanguage("FR", false);
   EXPECT_EQ(lookUp("SETTINGS"), "Réglages");
@@ -253,7 +253,7 @@ TEST_F(StringLookupTest, JavaGetsTheTextInTheCurrentLanguageOrTheKey) {
 
 // Eight Java threads and one of the game's make the very first lookups together: each must
 // get the whole answer, from one table.
-TEST_F(StringLookupTest, LookupsRacingTheFirstUseOfTheTableAllGetTheText) {
+TEST_F(JavaStringLookupTest, LookupsRacingTheFirstUseOfTheTableAllGetTheText) {
   write("Localizable.xml", kTable);
   Parameters::getInstance()->setLanguage("FR", false);
   ASSERT_EQ(LocalizableString::instance.load(), nullptr);
@@ -280,7 +280,7 @@ TEST_F(StringLookupTest, LookupsRacingTheFirstUseOfTheTableAllGetTheText) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
-class ResourcePathTest : public NativeCallbacksTest {
+class JavaResourcePathTest : public NativeCallbacksTest {
  protected:
   void addFromJava(const std::vector<const char*>& paths) {
     jclass stringClass = env()->FindClass("java/lang/String");
@@ -297,7 +297,7 @@ class ResourcePathTest : public NativeCallbacksTest {
   }
 };
 
-TEST_F(ResourcePathTest, PathsFromJavaGoLastInCallOrderAndAreUsedAtOnce) {
+TEST_F(JavaResourcePathTest, PathsFromJavaGoLastInCallOrderAndAreUsedAtOnce) {
   const std::string first = (folder / "obb").string();
   const std::string second = (folder / "Ёжик pack").string();
   write("obb/only-in-obb.txt", "obb");
@@ -310,7 +310,7 @@ TEST_F(ResourcePathTest, PathsFromJavaGoLastInCallOrderAndAreUsedAtOnce) {
   EXPECT_EQ(files.fullPathForFilename("Localizable.xml"), folder.string() + "/Localizable.xml");
 }
 
-TEST_F(ResourcePathTest, APathThatIsNoFolderIsRefusedWithOneLine) {
+TEST_F(JavaResourcePathTest, APathThatIsNoFolderIsRefusedWithOneLine) {
   write("a-file.txt", "not a folder");
   const std::string file = (folder / "a-file.txt").string();
   const std::string absent = (folder / "absent").string();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,12 +112,23 @@ TEST_F(FigureSpritesTest, TheAppearSoundStartsEachCrossFadeAfterItsDelay) {
             (std::vector<Played>{{"SOUND_DESIGN/appear.mp3", 1}, {"SOUND_DESIGN/appear.mp3", 90}}));
 }
 
-TEST_F(FigureSpritesTest, TheGlobalZOrderReachesEveryLayer) {
-  AlphaSprite* sprite = AlphaSprite::createWithSpriteFrameNames({"l0.png", "l1.png"});
-  sprite->setGlobalZOrder(-1);
-  EXPECT_EQ(sprite->getGlobalZOrder(), -1);
-  for (const Part* layer : sprite->layers)
-    EXPECT_EQ(layer->getGlobalZOrder(), -1);
+// Scenes hold their sprites as plain nodes and sprites: the layers must follow all the same.
+TEST_F(FigureSpritesTest, TheGlobalZOrderReachesEveryLayerThroughEveryBaseType) {
+  const std::vector<std::pair<const char*, std::function<void(AlphaSprite*, float)>>> holders = {
+      {"AlphaSprite", [](AlphaSprite* s, float z) { s->setGlobalZOrder(z); }},
+      {"Part", [](AlphaSprite* s, float z) { static_cast<Part*>(s)->setGlobalZOrder(z); }},
+      {"Sprite",
+       [](AlphaSprite* s, float z) { static_cast<engine::Sprite*>(s)->setGlobalZOrder(z); }},
+      {"Node", [](AlphaSprite* s, float z) { static_cast<engine::Node*>(s)->setGlobalZOrder(z); }},
+  };
+  for (const auto& [held, set] : holders) {
+    SCOPED_TRACE(held);
+    AlphaSprite* sprite = AlphaSprite::createWithSpriteFrameNames({"l0.png", "l1.png"});
+    set(sprite, -1);
+    EXPECT_EQ(sprite->getGlobalZOrder(), -1);
+    for (const Part* layer : sprite->layers)
+      EXPECT_EQ(layer->getGlobalZOrder(), -1);
+  }
 }
 
 TEST_F(FigureSpritesTest, TheBoundingBoxIsTheTopLayersInTheSpritesOwnSpace) {
@@ -124,6 +136,11 @@ TEST_F(FigureSpritesTest, TheBoundingBoxIsTheTopLayersInTheSpritesOwnSpace) {
   sprite->setScale(3);
   sprite->setPosition(500, 400);
   EXPECT_EQ(sprite->getBoundingBox(), engine::Rect(-125, -100, 250, 200));
+  EXPECT_EQ(static_cast<engine::Node*>(sprite)->getBoundingBox(),
+            engine::Rect(-125, -100, 250, 200));
+  EXPECT_EQ(static_cast<engine::Sprite*>(sprite)->getBoundingBox(),
+            engine::Rect(-125, -100, 250, 200));
+  EXPECT_EQ(static_cast<Part*>(sprite)->getBoundingBox(), engine::Rect(-125, -100, 250, 200));
   EXPECT_EQ(AlphaSprite::create()->getBoundingBox(), engine::Rect());
 
   // A Part keeps the ordinary box, with its own transform.

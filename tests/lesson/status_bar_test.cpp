@@ -9,7 +9,13 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/input/event_custom.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener_custom.h"
+#include "engine/io/settings_store.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/shader_cache.h"
 #include "lesson/widget_fixture.h"
@@ -152,6 +158,32 @@ TEST_F(StatusBarTest, AMissingImageGivesNoBar) {
 
 // ---------------------------------------------------------------------------------------------
 // The animated update
+
+// The rising sound is an effect: it plays as it is asked for, and with sound off nothing at all
+// happens, in particular no "AUDIO_FINISH" that a scene waiting for narration would take.
+TEST_F(StatusBarTest, TheRisingSoundPostsNoAudioFinishWithSoundOnOrOff) {
+  for (const bool soundOn : {true, false}) {
+    SCOPED_TRACE(soundOn ? "sound on" : "sound off");
+    engine::SettingsStore::getInstance().setStringForKey("SOUND_ON_OFF", soundOn ? "" : "!");
+    std::vector<std::string> finished;
+    engine::EventListenerCustom* listener = director->getEventDispatcher().addCustomEventListener(
+        "AUDIO_FINISH", [&](engine::EventCustom* event) {
+          const std::string* comment = event->getString();
+          finished.push_back(comment ? *comment : "(no string payload)");
+        });
+    StatusBar* bar = addBar(StatusBar::create());
+    ASSERT_NE(bar, nullptr);
+    const int before = sounds();
+    bar->setProgress(0.5f, true);
+    bar->setProgress(0.75f, true);
+    for (int i = 0; i < 120; ++i)
+      step();
+    EXPECT_EQ(sounds() - before, soundOn ? 2 : 0);
+    EXPECT_TRUE(finished.empty()) << finished.front();
+    director->getEventDispatcher().removeEventListener(listener);
+    bar->removeFromParent();
+  }
+}
 
 TEST_F(StatusBarTest, FromAQuarterToAHalfWithSoundFiftyTicksThenBubblesThenAPauseAndAFade) {
   StatusBar* bar = addBar(StatusBar::create());
@@ -313,8 +345,7 @@ TEST_F(StatusBarTest, ASecondUpdateStartsFromTheProgressTheFirstReached) {
   // A target between two ticks, so the count does not hang on the rounding of 0.105.
   restartFrames();
   bar->setProgress(0.3012f, true);
-  EXPECT_EQ(bar->getNumberOfRunningActions(), 2u)
-      << "the new sound and animation; the first stopped";
+  EXPECT_EQ(bar->getNumberOfRunningActions(), 1u) << "the new animation; the first stopped";
   EXPECT_EQ(sounds(), 2);
   // From 0.105: |30.12 - 10.5| x 2 = 39.24, so 39 ticks.
   step();

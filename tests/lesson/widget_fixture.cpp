@@ -11,6 +11,7 @@
 
 namespace widget_test {
 
+// Given by the build: __FILE__ may be relative (ccache rewrites paths) and tests run elsewhere.
 std::string shaderSourceDir() {
   return GLEBNIK_SHADER_SOURCE_DIR;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -11,6 +13,7 @@
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
+#include "engine/net/transfer_rules.h"
 #include "engine/services/trace.h"
 #include "net/loopback_server.h"
 #include "support/engine_test.h"
@@ -162,6 +165,73 @@ TEST_F(HttpClientTest, FailuresAnswerWithoutStatusAndWithAReason) {
     EXPECT_NE(answer.error, "");
     EXPECT_EQ(answer.body, "");
   }
+}
+
+// Time-outs curl cannot take as they stand: below 1 ms it would wait forever, and a huge or
+// infinite one it refuses, silently keeping "no time-out".
+TEST_F(HttpClientTest, TimeOutsAreHeldToWhatCurlCanKeep) {
+  LoopbackServer server(route);
+  struct Case {
+    const char* name;
+    double timeout;
+    bool answered;  // the slow page (3 s) arrives
+  };
+  const Case cases[] = {
+      {"half a millisecond", 0.0005, false},
+      {"a nanosecond", 1e-9, false},
+      {"1e300 seconds", 1e300, true},
+      {"infinity", std::numeric_limits<double>::infinity(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Answer answer;
+    HttpClient::getInstance()->send(request(server.url("/briefly-slow"), answer, c.timeout));
+    ASSERT_TRUE(runUntil([&] { return answer.arrived; }));
+    EXPECT_EQ(answer.succeeded, c.answered) << answer.error;
+    EXPECT_EQ(answer.body, c.answered ? "late" : "");
+  }
+}
+
+TEST_F(HttpClientTest, AHeaderWithALineBreakFailsTheRequestUnsent) {
+  const std::vector<std::string> lines = {
+      "X-Glebnik: yes\r\nX-Injected: yes", "X-Glebnik: yes\nX-Injected: yes",
+      "X-Glebnik: yes\rX-Injected: yes", std::string("X-Glebnik: yes\0X-Injected: yes", 30)};
+  LoopbackServer server(route);
+  for (const std::string& line : lines) {
+    Answer answer;
+    auto get = request(server.url("/echo"), answer);
+    get->setHeaders({"Accept: */*", line});
+    HttpClient::getInstance()->send(get);
+    ASSERT_TRUE(runUntil([&] { return answer.arrived; }));
+    EXPECT_FALSE(answer.succeeded);
+    EXPECT_EQ(answer.code, 0);
+    EXPECT_NE(answer.error.find("line break"), std::string::npos) << answer.error;
+  }
+  EXPECT_TRUE(server.received().empty());
+}
+
+struct TimeoutCase {
+  double seconds;
+  long milliseconds;
+};
+
+TEST(TransferRulesTest, TimeOutsBecomeMillisecondsCurlAccepts) {
+  using engine::net_detail::timeoutMilliseconds;
+  const TimeoutCase cases[] = {
+      {30, 30000},          {0.25, 250},     {0.0005, 1},
+      {1e-300, 1},          {0, 7000},       {-3, 7000},
+      {std::nan(""), 7000}, {1e300, 600000}, {std::numeric_limits<double>::infinity(), 600000},
+  };
+  for (const TimeoutCase& c : cases)
+    EXPECT_EQ(timeoutMilliseconds(c.seconds, 7), c.milliseconds) << c.seconds;
+}
+
+// The loopback server speaks no TLS, so the rule itself is what is checked here.
+TEST(TransferRulesTest, AnHttpsAddressIsOnlyRedirectedToHttps) {
+  using engine::net_detail::redirectProtocolsFor;
+  EXPECT_STREQ(redirectProtocolsFor("https://example.org/a"), "https");
+  EXPECT_STREQ(redirectProtocolsFor("HTTPS://example.org/a"), "https");
+  EXPECT_STREQ(redirectProtocolsFor("http://example.org/a"), "http,https");
 }
 
 TEST_F(HttpClientTest, TwoRequestsAreAnsweredEachInTurn) {

@@ -83,6 +83,45 @@ TEST(ParticleConfigTest, ReadsTheEmitterKeys) {
   EXPECT_FLOAT_EQ(explicitRate.emissionRate, 7.5f);
 }
 
+// A description with one value beyond what a burst can use: the count is clamped (so nothing
+// reserves gigabytes) and a number that is not finite keeps the default, with one line each.
+TEST(ParticleConfigTest, BoundsEveryCountAndSizeWithOneDiagnostic) {
+  struct Case {
+    const char* xml;  // the keys inside <dict>
+    int maxParticles;
+    float emissionRate;
+    float startSize;
+    float endSize;
+    float life;
+  };
+  const Case cases[] = {
+      {"<key>maxParticles</key><integer>2000000000</integer>", 10000, 10000, 8, -1, 1},
+      {"<key>maxParticles</key><integer>-5</integer>", 0, 0, 8, -1, 1},
+      {"<key>emissionRate</key><real>1e30</real>", 100, 100000, 8, -1, 1},
+      {"<key>startParticleSize</key><real>1e9</real>", 100, 100, 4096, -1, 1},
+      {"<key>finishParticleSize</key><real>-1e9</real>", 100, 100, 8, -1, 1},
+      {"<key>startParticleSize</key><real>nan</real>", 100, 100, 8, -1, 1},
+      {"<key>particleLifespan</key><real>inf</real>", 100, 100, 8, -1, 1},
+      {"<key>particleLifespan</key><real>1e30</real>", 100, 1e-4f, 8, -1, 1e6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.xml);
+    ParticleConfig config;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(config.read(
+        engine::PlistReader::readString(std::string("<plist><dict>") + c.xml + "</dict></plist>"),
+        "big.plist"));
+    const std::string out = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(config.maxParticles, c.maxParticles);
+    EXPECT_FLOAT_EQ(config.emissionRate, c.emissionRate);
+    EXPECT_FLOAT_EQ(config.startSize, c.startSize);
+    EXPECT_FLOAT_EQ(config.endSize, c.endSize);
+    EXPECT_FLOAT_EQ(config.life, c.life);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+    EXPECT_NE(out.find("big.plist"), std::string::npos) << out;
+  }
+}
+
 class ParticleSystemTest : public testing_support::EngineTest {
  protected:
   ParticleConfig burst() {

@@ -163,6 +163,13 @@ TEST_F(AtlasFrame, FrameOutsideItsTextureIsSkippedAndTheRestLoads) {
     <key>turned_out.png</key><dict><key>frame</key><string>{{0,0},{8,20}}</string>
       <key>rotated</key><true/></dict>
     <key>empty.png</key><dict><key>frame</key><string>{{0,0},{0,8}}</string></dict>
+    <key>nan_x.png</key><dict><key>frame</key><string>{{-nan,0},{8,8}}</string></dict>
+    <key>nan_height.png</key><dict><key>frame</key><string>{{0,0},{8,+nan}}</string></dict>
+    <key>infinite_y.png</key><dict><key>frame</key><string>{{0,-inf},{8,8}}</string></dict>
+    <key>nan_offset.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string>
+      <key>offset</key><string>{+nan,0}</string></dict>
+    <key>nan_source.png</key><dict><key>frame</key><string>{{0,0},{8,8}}</string>
+      <key>sourceSize</key><string>{-nan,+inf}</string></dict>
   </dict>
   <key>metadata</key><dict><key>textureFileName</key><string>atlas.png</string></dict>
 </dict></plist>)");
@@ -178,6 +185,13 @@ TEST_F(AtlasFrame, FrameOutsideItsTextureIsSkippedAndTheRestLoads) {
       << "turned, 8x20 occupies 20x8 of the 32x16 texture";
   EXPECT_EQ(cache.getSpriteFrameByName("empty.png"), nullptr);
   EXPECT_NE(diagnostics.find("outside.png"), std::string::npos) << diagnostics;
+  for (const char* name : {"nan_x.png", "nan_height.png", "infinite_y.png", "nan_offset.png"}) {
+    EXPECT_EQ(cache.getSpriteFrameByName(name), nullptr) << name;
+    EXPECT_NE(diagnostics.find(name), std::string::npos) << name << ": " << diagnostics;
+  }
+  engine::SpriteFrame* unsized = cache.getSpriteFrameByName("nan_source.png");
+  ASSERT_NE(unsized, nullptr);
+  EXPECT_EQ(unsized->getOriginalSize(), engine::Size(8, 8)) << "a size that is not finite";
 }
 
 TEST_F(AtlasFrame, MissingListOrTextureLoadsNothing) {

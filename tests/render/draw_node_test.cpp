@@ -77,8 +77,27 @@ TEST_F(RenderTest, LayerColorFillsItsRectangleWithItsColourAndOpacity) {
   EXPECT_TRUE(near(pixels.at(78, 46), {0, 200, 100, 255}));
   EXPECT_TRUE(near(pixels.at(81, 49), BLACK)) << "the layer ends at x 80, y 48";
   EXPECT_TRUE(near(pixels.at(96, 96), {128, 128, 128, 255})) << describe(pixels.at(96, 96));
-  EXPECT_EQ(renderer->getDrawCalls(), 1u) << "two colour fills in a row make one batch";
+  // The opaque fill is drawn without blending, the veil with it: two batches.
+  EXPECT_EQ(renderer->getDrawCalls(), 2u);
   expectMatchesGolden("layer_color");
+}
+
+TEST_F(RenderTest, ColourFillsBatchWhenTheyBlendAlike) {
+  struct Case {
+    uint8_t first, second;  // opacities
+    unsigned drawCalls;
+  };
+  const Case cases[] = {{255, 255, 1}, {128, 100, 1}, {255, 128, 2}, {128, 255, 2}};
+  for (const Case& c : cases) {
+    engine::Scene* scene = runScene();
+    for (int i = 0; i < 2; ++i) {
+      auto* fill = engine::LayerColor::create({200, 50, 50, i ? c.second : c.first}, 20, 20);
+      fill->setPosition(10.0f + 40 * i, 10);
+      scene->addChild(fill);
+    }
+    frame();
+    EXPECT_EQ(renderer->getDrawCalls(), c.drawCalls) << int(c.first) << " then " << int(c.second);
+  }
 }
 
 }  // namespace

@@ -195,10 +195,22 @@ TEST(HostRun, FrameLimitsAndFrameStats) {
   ASSERT_EQ(byFrames.exitCode, 0) << byFrames.stderrText;
   const std::vector<std::string> rows = lines(testing_support::readFile(dir.file("frames.csv")));
   ASSERT_EQ(rows.size(), 6u);
-  EXPECT_EQ(rows[0], "frame,update_ms,draw_ms,draw_calls,vertices");
-  // Frame 4: colour layer + sprites batch, the tinted sprite, the draw node: three calls.
+  EXPECT_EQ(rows[0], "frame,update_cpu_ms,draw_cpu_ms,gpu_wait_ms,draw_calls,vertices,drawn");
+  // Frame 0: colour layer + sprites batch, the tinted sprite, the draw node: three calls. The
+  // demo stands still after it, so frames 1 to 4 keep that picture and draw nothing.
+  EXPECT_EQ(rows[1].substr(0, 2), "0,");
+  EXPECT_TRUE(rows[1].ends_with(",3,54,1")) << rows[1];
   EXPECT_EQ(rows[5].substr(0, 2), "4,");
-  EXPECT_NE(rows[5].find(",3,"), std::string::npos) << rows[5];
+  EXPECT_TRUE(rows[5].ends_with(",0,0,0")) << rows[5];
+
+  const Outcome always =
+      spawn(demo({"--headless", "--fixed-step", "--size", "64x64", "--frames", "5",
+                  "--redraw-always", "--frame-stats", dir.file("always.csv")}),
+            dir);
+  ASSERT_EQ(always.exitCode, 0) << always.stderrText;
+  const std::vector<std::string> drawn = lines(testing_support::readFile(dir.file("always.csv")));
+  ASSERT_EQ(drawn.size(), 6u);
+  EXPECT_TRUE(drawn[5].ends_with(",3,54,1")) << drawn[5];
 
   const Outcome bySeconds =
       spawn(demo({"--headless", "--fixed-step", "--size", "64x64", "--seconds", "0.5",
@@ -207,6 +219,30 @@ TEST(HostRun, FrameLimitsAndFrameStats) {
   ASSERT_EQ(bySeconds.exitCode, 0) << bySeconds.stderrText;
   EXPECT_EQ(lines(testing_support::readFile(dir.file("seconds.csv"))).size(), 31u)
       << "half a second of 1/60 s frames";
+}
+
+// Frames kept because nothing changed read back exactly as frames drawn again, before and
+// after a touch moves the demo's dot.
+TEST(HostRun, KeptFramesShowWhatRedrawnFramesShow) {
+  testing_support::TempDir dir;
+  const std::string script = dir.write(
+      "s.txt",
+      "until event DEMO_READY 5 2\nshot a.png\nwait 0.2\nshot b.png\ntap 40 30\nwait 0.1\n"
+      "shot c.png\ndrag 40 30 120 70 0.3\nshot d.png\nwait 0.2\nshot e.png\nquit\n");
+  for (const char* mode : {"kept", "always"}) {
+    std::vector<std::string> args = {"--headless",       "--fixed-step", "--size",
+                                     "160x96",           "--script",     script,
+                                     "--screenshot-dir", dir.file(mode)};
+    if (std::string(mode) == "always") args.push_back("--redraw-always");
+    const Outcome run = spawn(demo(args), dir);
+    ASSERT_EQ(run.exitCode, 0) << mode << ": " << run.stderrText;
+  }
+  for (const char* shot : {"a.png", "b.png", "c.png", "d.png", "e.png"}) {
+    const Pixels kept = load(dir.file(std::string("kept/") + shot));
+    const Pixels always = load(dir.file(std::string("always/") + shot));
+    ASSERT_EQ(kept.width, 160) << shot;
+    EXPECT_TRUE(kept.rgba == always.rgba) << shot;
+  }
 }
 
 }  // namespace

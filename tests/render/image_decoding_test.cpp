@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "engine/nodes/sprite.h"
 #include "engine/formats/etc1.h"
+#include "engine/nodes/sprite.h"
 #include "engine/render/gl_context_state.h"
 #include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
@@ -302,6 +302,35 @@ TEST_F(TextureCacheTest, LoadsEachFileOnceAndDropsWhatNobodyUses) {
   EXPECT_EQ(engine::Sprite::create(dir.file("missing.png")), nullptr);
   const std::string diagnostics = testing::internal::GetCapturedStderr();
   EXPECT_NE(diagnostics.find("missing.png"), std::string::npos);
+}
+
+TEST_F(TextureCacheTest, AddImagesDecodesSideBySideAndKeepsWhatIsCached) {
+  auto write = [&](const std::string& name, uint8_t value, int size) {
+    const std::vector<uint8_t> bytes =
+        pngBytes(std::vector<uint8_t>(size_t(size) * size * 4, value), size, size);
+    const std::string path = dir.file(name);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  };
+  const std::string a = write("a.png", 10, 4), b = write("b.png", 20, 8),
+                    c = write("c.png", 30, 16);
+  auto& cache = engine::TextureCache::getInstance();
+  engine::Texture2D* early = cache.addImage(a);
+  ASSERT_NE(early, nullptr);
+
+  testing::internal::CaptureStderr();
+  cache.addImages({a, b, dir.file("missing.png"), c, b});
+  const std::string diagnostics = testing::internal::GetCapturedStderr();
+  EXPECT_NE(diagnostics.find("missing.png"), std::string::npos);
+  EXPECT_EQ(cache.getTextureCount(), 3u) << "a, b and c once each; the missing file left out";
+  EXPECT_EQ(cache.getTextureForKey(a), early) << "what was cached stays the same texture";
+  ASSERT_NE(cache.getTextureForKey(b), nullptr);
+  ASSERT_NE(cache.getTextureForKey(c), nullptr);
+  EXPECT_EQ(cache.getTextureForKey(b)->getPixelsWide(), 8);
+  EXPECT_EQ(cache.getTextureForKey(c)->getPixelsWide(), 16);
+  EXPECT_EQ(cache.addImage(c), cache.getTextureForKey(c)) << "later lookups find it cached";
 }
 
 }  // namespace

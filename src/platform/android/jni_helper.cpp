@@ -58,7 +58,8 @@ JNIEnv* JniHelper::getEnv() {
   jint state = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
   if (state == JNI_OK) return env;
   if (state != JNI_EDETACHED) return nullptr;
-  if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) return nullptr;
+  JavaVMAttachArgs args{JNI_VERSION_1_6, const_cast<char*>(kAttachedThreadName), nullptr};
+  if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), &args) != JNI_OK) return nullptr;
   attachment.vm = vm;
   return env;
 }

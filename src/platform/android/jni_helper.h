@@ -23,7 +23,9 @@ class JniHelper {
   static JavaVM* getJavaVM();
 
   // The calling thread's environment; null while there is no VM or the thread cannot attach.
+  // A thread the VM did not know is attached under kAttachedThreadName.
   static JNIEnv* getEnv();
+  static constexpr const char* kAttachedThreadName = "glebnik-native";
 
   // The loader through which classes are found (a global reference is kept); null goes back
   // to FindClass.

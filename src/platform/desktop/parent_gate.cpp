@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "app/fonts.h"
@@ -13,6 +13,7 @@
 #include "engine/actions/instant_actions.h"
 #include "engine/core/director.h"
 #include "engine/core/layer_color.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_keyboard.h"
@@ -66,9 +67,8 @@ std::mt19937& questions() {
   return generator;
 }
 
-void diagnostic(const char* line) {
-  std::printf("%s\n", line);
-  std::fflush(stdout);
+void diagnostic(std::string_view line) {
+  engine::Log::diagnostic("platform", line);
 }
 
 void traceGate(const std::string& step, nlohmann::json fields = nlohmann::json::object()) {

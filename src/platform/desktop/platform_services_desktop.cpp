@@ -1,12 +1,18 @@
 // The desktop's device services. Addresses come from the deployment settings and are opened in
 // the browser through the engine's URL opener (never a shell). A computer has no companion
 // apps, so canOpenApp is always false and openApp shows the app's store page instead.
-#include <cstdio>
+#include <sys/stat.h>
+
 #include <string>
+#include <string_view>
 
 #include "app/deployment_settings.h"
+#include "engine/core/log.h"
 #include "engine/services/trace.h"
 #include "engine/services/url_opener.h"
+#include "platform/desktop/desktop_camera.h"
+#include "platform/desktop/desktop_gallery.h"
+#include "platform/desktop/desktop_process.h"
 #include "platform/desktop/parent_gate.h"
 #include "platform/platform_bridge.h"
 #include "platform/platform_services.h"
@@ -17,9 +23,8 @@ void traceOutcome(const char* op, const std::string& outcome) {
   engine::Trace::getInstance().write("bridge", {{"op", op}, {"outcome", outcome}});
 }
 
-void diagnostic(const std::string& line) {
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
+void diagnostic(std::string_view line) {
+  engine::Log::diagnostic("platform", line);
 }
 
 void openAddress(const char* op, const std::string& url) {
@@ -54,14 +59,32 @@ void PlatformServices::showMoreApps(const std::string& lang) {
   openAddress("showMoreApps", url);
 }
 
-void PlatformServices::savePhotoToGallery(unsigned char*, unsigned long) {
-  diagnostic("Saving to the gallery is not available in this build yet");
-  traceOutcome("saveToGallery", "unavailable");
+void PlatformServices::savePhotoToGallery(unsigned char* bytes, unsigned long count) {
+  const std::string saved = DesktopGallery::save(bytes, count);
+  engine::Trace::getInstance().write(
+      "bridge",
+      {{"op", "saveToGallery"}, {"outcome", saved.empty() ? "failed" : "saved"}, {"file", saved}});
 }
 
-void PlatformServices::sharePhoto(const std::string&, const std::string&) {
-  diagnostic("Sharing is not available in this build yet");
-  traceOutcome("sharePhoto", "unavailable");
+// The desktop has no share sheet: the picture is handed to the desktop's opener (xdg-open),
+// from where it can be sent on; the text is recorded with it in the trace.
+void PlatformServices::sharePhoto(const std::string& imagePath, const std::string& text) {
+  struct stat info {};
+  if (imagePath.empty() || ::stat(imagePath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    diagnostic("Nothing to share: the picture " + imagePath + " does not exist");
+    traceOutcome("sharePhoto", "missing file");
+    return;
+  }
+  if (!DesktopProcess::hasDisplay() || !DesktopProcess::isInstalled("xdg-open")) {
+    engine::Trace::getInstance().write(
+        "bridge", {{"op", "sharePhoto"}, {"outcome", "recorded"}, {"text", text}});
+    return;
+  }
+  const bool handed = DesktopProcess::launchDetached({"xdg-open", imagePath});
+  engine::Trace::getInstance().write("bridge",
+                                     {{"op", "sharePhoto"},
+                                      {"outcome", handed ? "handed to xdg-open" : "failed"},
+                                      {"text", text}});
 }
 
 // The in-game gate; the language it asks in is the string table's current one.
@@ -80,11 +103,16 @@ void PlatformServices::loadChar(const std::string&) {
 }
 
 void PlatformServices::dispatchCall(const std::string& command) {
-  if (command == "prepareResources") return;
-  diagnostic("The platform has no command \"" + command + "\" in this build");
+  if (command == "openCamera")
+    DesktopCamera::open();
+  else if (command == "prepareResources")
+    return;
+  else
+    diagnostic("The platform has no command \"" + command + "\"");
 }
 
 bool PlatformServices::dispatchBoolCall(const std::string& command) {
-  if (command != "hasCamera") diagnostic("The platform has no question \"" + command + "\"");
+  if (command == "hasCamera") return DesktopCamera::isAvailable();
+  diagnostic("The platform has no question \"" + command + "\"");
   return false;
 }

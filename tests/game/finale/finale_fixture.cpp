@@ -1,9 +1,13 @@
 #include "game/finale/finale_fixture.h"
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/fonts.h"
 #include "engine/nodes/font.h"
+#include "engine/render/image.h"
+#include "game_audio/wav_bytes.h"
 
 namespace finale_test {
 
@@ -28,6 +32,8 @@ void FinaleTest::SetUp() {
   std::filesystem::create_directories(font.parent_path());
   std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", font);
   APP_FONT = kLatinAppFont;
+  // An empty table: every text shows its key, and no line says the table is missing.
+  writeAsset("Localizable.xml", "<LocalizableString/>");
   for (const char* sound : {"SOUND_DESIGN/360_v1.wav", "SOUND_DESIGN/FireWorks.mp3"})
     addSound(sound);
 }
@@ -61,6 +67,33 @@ int FinaleTest::countOf(const std::string& text, const std::string& what) {
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
     ++n;
   return n;
+}
+
+void FinaleTest::addSoundOf(const std::string& path, double seconds) {
+  writeAsset(path, wav_bytes::wav16(1, 22050, wav_bytes::sine(440, seconds, 22050)));
+}
+
+void FinaleTest::writePng(const std::string& path, int w, int h, engine::Color4B color) {
+  std::vector<uint8_t> pixels;
+  for (int i = 0; i < w * h; ++i)
+    pixels.insert(pixels.end(), {color.r, color.g, color.b, color.a});
+  engine::Image image;
+  ASSERT_TRUE(image.initWithRawData(std::move(pixels), w, h, engine::PixelFormat::RGBA8888, false));
+  const std::filesystem::path file = dir.path() / "assets" / path;
+  std::filesystem::create_directories(file.parent_path());
+  ASSERT_TRUE(image.saveToFile(file.string()));
+}
+
+std::vector<Posted> FinaleTest::posted(const std::string& name) const {
+  std::vector<Posted> events;
+  std::ifstream in(dir.file("trace.jsonl"));
+  for (std::string line; std::getline(in, line);) {
+    const nlohmann::json record = nlohmann::json::parse(line);
+    if (record.value("kind", "") != "event" || record.value("name", "") != name) continue;
+    const int64_t at = static_cast<int64_t>(record.value("frame", uint64_t{0}));
+    events.push_back({record.value("payload", ""), static_cast<int>(at - int64_t(startFrame)) + 1});
+  }
+  return events;
 }
 
 }  // namespace finale_test

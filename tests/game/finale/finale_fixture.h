@@ -7,9 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "lesson/lesson_fixture.h"
 
 namespace finale_test {
+
+// A custom event as the trace recorded it.
+struct Posted {
+  std::string payload;
+  int frame = 0;
+  bool operator==(const Posted&) const = default;
+};
 
 // "<img src="name"/>" for each name.
 std::string images(const std::vector<std::string>& names);
@@ -35,6 +43,20 @@ class FinaleTest : public lesson_test::LessonTest {
     return testing::internal::GetCapturedStdout();
   }
   static int countOf(const std::string& text, const std::string& what);
+
+  // A WAV of that many seconds under the assets (the decoder goes by content, so ".mp3" works).
+  void addSoundOf(const std::string& path, double seconds);
+  // A w × h PNG of one colour under the assets.
+  void writePng(const std::string& path, int w, int h, engine::Color4B color);
+  // Every custom event posted since SetUp, with the frame it was posted in, counted like
+  // LessonTest::frame from the last run() (frames before it count as 0 or less).
+  std::vector<Posted> posted(const std::string& name) const;
+
+  // Call right before run(): where the frame count of posted() starts.
+  void markStart() { startFrame = director->getTotalFrames(); }
+
+ private:
+  uint64_t startFrame = 0;
 };
 
 }  // namespace finale_test

@@ -1,12 +1,15 @@
-// finale_harness: shows one character's 360 view (and, later, its finale) on a white screen
-// with the real baked assets, so that it can be looked at and scripted like the game:
+// finale_harness: shows one character's 360 view or its finale on a white screen with the real
+// baked assets, so that they can be looked at and scripted like the game:
 //
-//   finale_harness --character Bunny [--view 360] [--frame N] [--part KEY] HOST-OPTIONS…
+//   finale_harness --character Bunny [--view 360|finale] [--frame N] [--part KEY] HOST-OPTIONS…
 //
 // The host options are the game's own (--headless, --fixed-step, --size, --assets, --script,
-// --screenshot-dir, --trace, …). The character is set up as the clay colours screen would:
-// its atlases loaded and its configuration made from its "Start.xml". The 360 view shows
-// picture N and flies its parts in, calling out the part KEY.
+// --screenshot-dir, --trace, --audio-out, …). The character is set up as the clay colours
+// screen would: its atlases loaded and its configuration made from its "Start.xml"; then its
+// 360 view is built as the modelling scene builds it, which reads its finale description.
+// "360" shows picture N and flies the parts in, calling out the part KEY. "finale" runs the
+// whole finale on the figure with the confetti, as the final scene does, and posts
+// "FINALE_TALKING" when the character starts to talk (for scripts to wait on).
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +29,13 @@
 #include "engine/core/scene.h"
 #include "engine/host/host.h"
 #include "engine/host/host_config.h"
+#include "engine/input/event_dispatcher.h"
 #include "engine/io/file_utils.h"
 #include "finale/figure360.h"
+#include "finale/finale_timeline.h"
 #include "lesson/current_animal_config.h"
 #include "lesson/figure.h"
+#include "modelling/confeti.h"
 
 namespace {
 
@@ -106,6 +112,43 @@ class View360Layer : public engine::LayerColor {
   Figure360 view;
 };
 
+// The finale on its own: the figure, the confetti, and the timeline hearing "AUDIO_FINISH".
+class FinaleLayer : public engine::LayerColor {
+ public:
+  // Null (with one line) when the character has no finale.
+  static FinaleLayer* create() {
+    const CurrentAnimalConfig* config = CurrentAnimalConfig::instance;
+    if (!config || !config->final360) {
+      std::printf("finale_harness: the character has no finale\n");
+      return nullptr;
+    }
+    auto* layer = new FinaleLayer(*config->final360);
+    const Parameters& p = *Parameters::getInstance();
+    const float W = float(p.visibleWidth), H = float(p.visibleHeight);
+    layer->initWithColor({255, 255, 255, 255}, W, H);
+    std::vector<std::string> images;
+    for (int n = 1; n <= 21; ++n)
+      images.push_back("Shared/Confetti/Confetti/cnft" + std::to_string(n) + ".png");
+    Confeti* confetti = Confeti::init("Shared/Confetti/Confetti.plist", images);
+    confetti->setScale(H / 640);
+    confetti->setPosition(W / 2, -0.2f * H);
+    layer->addChild(confetti, 25);
+    layer->addChild(layer->timeline.getFigure(), 6);
+    layer->timeline.onTalking = [] {
+      engine::Director::getInstance()->getEventDispatcher().dispatchCustomEvent("FINALE_TALKING");
+    };
+    layer->timeline.listen(layer);
+    layer->runAction(layer->timeline.firstPhase(confetti));
+    layer->autorelease();
+    return layer;
+  }
+
+ private:
+  explicit FinaleLayer(const Final360& final360)
+      : timeline(final360, FinaleTimeline::createFigure(final360)) {}
+  FinaleTimeline timeline;
+};
+
 class HarnessApplication : public engine::Application {
  public:
   // The options are filled in by the host before the launch.
@@ -122,13 +165,25 @@ class HarnessApplication : public engine::Application {
     TextureLoader::parseAndLoad(options.character);
     if (!configureCharacter(options.character)) return false;
     engine::Scene* scene = engine::Scene::create();
-    scene->addChild(View360Layer::create(options));
+    if (options.view == "360") {
+      scene->addChild(View360Layer::create(options));
+    } else if (options.view == "finale") {
+      // The modelling scene's view reads the finale description, as in the game.
+      view = std::make_unique<Figure360>();
+      FinaleLayer* finale = FinaleLayer::create();
+      if (!finale) return false;
+      scene->addChild(finale);
+    } else {
+      std::fprintf(stderr, "finale_harness: --view is 360 or finale\n");
+      return false;
+    }
     director->runWithScene(scene);
     return true;
   }
 
  private:
   const HarnessOptions& options;
+  std::unique_ptr<Figure360> view;
 };
 
 }  // namespace

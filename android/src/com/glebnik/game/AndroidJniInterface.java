@@ -30,25 +30,25 @@ import java.util.Locale;
 public final class AndroidJniInterface {
   private static final String TAG = "GLEBNIK";
   private static final int REQUEST_PHOTO = 4711;
-  private static final String MORE_APPS_URL = "https://play.google.com/store/apps/dev?id=";
 
   private static Activity activity;
   private static String fileProviderAuthority;
-  private static String developerId;
+  private static String moreAppsUrl;
   private static ResourcePacks packs;
   private static File pendingPhoto;
 
   private AndroidJniInterface() {}
 
   /**
-   * Called by the activity after System.loadLibrary. The authority is the app's FileProvider
-   * (for the camera's output file and shared images); packBaseUrl is where resource packs are
-   * downloaded from; developerId names the maker's page in the store.
+   * Called by the activity after System.loadLibrary, with addresses from the app's deployment
+   * resources. The authority is the app's FileProvider (for the camera's output file and
+   * shared images); packBaseUrl is where resource packs are downloaded from; moreApps is the
+   * store page of the maker's apps, to which the language is added ("&hl=…").
    */
-  public static void init(Activity host, String authority, String packBaseUrl, String developer) {
+  public static void init(Activity host, String authority, String packBaseUrl, String moreApps) {
     activity = host;
     fileProviderAuthority = authority;
-    developerId = developer;
+    moreAppsUrl = moreApps;
     packs = new ResourcePacks(host, packBaseUrl);
   }
 
@@ -96,7 +96,7 @@ public final class AndroidJniInterface {
   }
 
   public static void showMoreApps(String lang) {
-    String url = MORE_APPS_URL + developerId + "&hl=" + storeLanguage(lang);
+    String url = moreAppsUrl + (moreAppsUrl.contains("?") ? "&hl=" : "?hl=") + storeLanguage(lang);
     activity.runOnUiThread(() -> openUrl(url));
   }
 

@@ -8,7 +8,8 @@ import java.security.SecureRandom;
 
 /**
  * A question for a grown-up in front of everything that leaves the game: the product of two
- * numbers from 3 to 9, written out in words in the game's language, answered with digits.
+ * numbers from 3 to 9, written out in words in the game's language (the texts the game's own
+ * gate uses), answered with digits.
  * Three wrong answers, cancel or back count as not passed. The outcome is reported once.
  */
 final class ParentalGate {
@@ -26,6 +27,7 @@ final class ParentalGate {
   private final int first;
   private final int second;
   private int wrongAnswers;
+  private String message;
   private boolean reported;
 
   ParentalGate(Activity activity, Outcome outcome) {
@@ -40,12 +42,12 @@ final class ParentalGate {
     EditText answer = new EditText(activity);
     answer.setInputType(InputType.TYPE_CLASS_NUMBER);
     AlertDialog dialog = new AlertDialog.Builder(activity)
-        .setTitle(text("GATE_TITLE", "For grown-ups"))
-        .setMessage(question())
+        .setTitle(text("PARENT_GATE_TITLE", "For grown-ups"))
+        .setMessage(message == null ? question() : message + "\n" + question())
         .setView(answer)
         .setCancelable(true)
-        .setPositiveButton(text("GATE_OK", "OK"), (d, which) -> check(answer.getText()))
-        .setNegativeButton(text("GATE_CANCEL", "Cancel"), (d, which) -> report(false))
+        .setPositiveButton(text("OK", "OK"), (d, which) -> check(answer.getText()))
+        .setNegativeButton("✕", (d, which) -> report(false))
         .setOnCancelListener(d -> report(false))
         .create();
     dialog.show();
@@ -58,6 +60,7 @@ final class ParentalGate {
     } else if (++wrongAnswers >= TRIES) {
       report(false);
     } else {
+      message = text("PARENT_GATE_WRONG", "Not quite. Try again!");
       show();
     }
   }
@@ -69,12 +72,12 @@ final class ParentalGate {
   }
 
   private String question() {
-    String template = text("GATE_QUESTION", "How much is {A} times {B}?");
-    return template.replace("{A}", number(first)).replace("{B}", number(second));
+    String template = text("PARENT_GATE_QUESTION", "How much is {a} times {b}?");
+    return template.replace("{a}", number(first)).replace("{b}", number(second));
   }
 
   private static String number(int n) {
-    return text("NUMBER_" + n, ENGLISH_NUMBERS[n - 3]);
+    return text("PARENT_GATE_" + n, ENGLISH_NUMBERS[n - 3]);
   }
 
   // The game's string table answers with the key itself when it has no such text.

@@ -29,6 +29,7 @@ final class ResourcePacks {
   private final Activity activity;
   private final PackInstaller installer;
   private final Set<String> loading = new HashSet<>();
+  private final Set<String> added = new HashSet<>();
 
   ResourcePacks(Activity activity, String baseUrl) {
     this.activity = activity;
@@ -67,6 +68,14 @@ final class ResourcePacks {
     GameJniInterface.nativeNotifyInitComplete();
   }
 
+  // Each folder once: every search path costs the game a look on each file it resolves.
+  private void addPath(File folder) {
+    synchronized (added) {
+      if (!added.add(folder.getAbsolutePath())) return;
+    }
+    GameJniInterface.nativeAddAdditionalResPath(folder.getAbsolutePath());
+  }
+
   private File mainExpansionFile() {
     try {
       int version = activity.getPackageManager()
@@ -82,7 +91,7 @@ final class ResourcePacks {
   void load(String pack) {
     File present = installer.installed(pack);
     if (present != null) {
-      GameJniInterface.nativeAddAdditionalResPath(present.getAbsolutePath());
+      addPath(present);
       GameJniInterface.nativeObbLoadingCompleted(STATUS_PRESENT);
       return;
     }
@@ -93,7 +102,7 @@ final class ResourcePacks {
       int status = STATUS_FAILED;
       try {
         File folder = installer.install(pack, GameJniInterface::nativeObbLoadingProgress);
-        GameJniInterface.nativeAddAdditionalResPath(folder.getAbsolutePath());
+        addPath(folder);
         status = STATUS_LOADED;
       } catch (IOException | RuntimeException e) {
         Log.e(TAG, "pack " + pack + " not loaded", e);

@@ -92,6 +92,15 @@ public final class JniHarness {
     return GameJniInterface.nativeGetLocalizableString(key);
   }
 
+  /** How many live threads the VM knows by this name. */
+  public static int liveThreads(String name) {
+    int count = 0;
+    for (Thread thread : Thread.getAllStackTraces().keySet()) {
+      if (thread.getName().equals(name) && thread.isAlive()) ++count;
+    }
+    return count;
+  }
+
   /** Each path from a thread of its own, one after the other. */
   public static void addPaths(String[] paths) throws Exception {
     for (String path : paths) onThreads(1, t -> GameJniInterface.nativeAddAdditionalResPath(path));

@@ -91,12 +91,12 @@ TEST_F(BridgeEvents, AnEmptyPhotoStillArrivesAsARecordOfSizeZero) {
 }
 
 TEST_F(BridgeEvents, APhotoNobodyWaitsForIsDroppedWithOneLine) {
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   const unsigned char bytes[] = {1, 2, 3};
   PlatformBridge::onPhotoTaken(bytes, sizeof bytes);
   frames(1);
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out, "A photo arrived with no scene waiting for it; dropped\n");
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "platform: A photo arrived with no scene waiting for it; dropped\n");
   EXPECT_TRUE(traced("event").empty());
 }
 
@@ -173,11 +173,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(PlatformTest, APassedGateWithNothingWaitingSaysSoOnOneLine) {
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   PlatformBridge::onParentControlResult(true);
   frames(1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "The parental gate was passed with no action waiting; nothing to do\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "platform: The parental gate was passed with no action waiting; nothing to do\n");
 }
 
 TEST_F(PlatformTest, AnActionThatOpensANewGateKeepsTheNewGatesAction) {

@@ -101,20 +101,18 @@ TEST_F(DeploymentFile, IsReadOnceAndFeedsTheSetLinks) {
 
 TEST_F(DeploymentFile, AMissingFileSaysSoOnceAndAnswersEmpty) {
   files.setSearchPaths({dir.path().string()});
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   EXPECT_EQ(Parameters::getSetLinkByName("TALVERO", false), "");
   EXPECT_EQ(DeploymentSettings::getInstance().getAddress("MORE_APPS"), "");
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_EQ(out,
-            "Deployment settings missing: Deployment.xml was not found; no outside address is "
-            "available\n");
+  const std::string out = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "deployment: Deployment.xml was not found; no outside address is available\n");
 }
 
 TEST_F(DeploymentFile, TheShippedFileHasEveryAddressTheGameUses) {
   files.setSearchPaths({GLEBNIK_BAKED_ASSETS});
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   const DeploymentSettings& settings = DeploymentSettings::getInstance();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "the shipped file reads cleanly";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "the shipped file reads cleanly";
   std::vector<std::string> appIds, stores;
   for (const char* set : {"TALVERO", "GRUMBEL", "VELDRAN", "PIMLOT", "QUINTAR", "GRUMBEL2"}) {
     const std::string appId = Parameters::getSetLinkByName(set, true);

@@ -270,11 +270,11 @@ using NoScene = platform_test::PlatformTest;
 TEST_F(NoScene, AGateWithNoScreenToShowOnIsNotPassedAndSaysSo) {
   ASSERT_EQ(director->getRunningScene(), nullptr);
   int actionRuns = 0;
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   PlatformBridge::showParentControl([&] { ++actionRuns; });
   frames(1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "The parental gate has no screen to show on; not passed\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "platform: The parental gate has no screen to show on; not passed\n");
   EXPECT_EQ(actionRuns, 0);
   EXPECT_FALSE(PlatformBridge::parentControlCallback);
 }

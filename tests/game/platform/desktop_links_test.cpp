@@ -36,10 +36,10 @@ TEST_F(DesktopLinks, OpenAppShowsTheAppsStorePage) {
 }
 
 TEST_F(DesktopLinks, AnUnknownAppOpensNothingAndSaysSo) {
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   PlatformBridge::openApp("com.other");
-  EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "No store page is known for the app \"com.other\"\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "platform: No store page is known for the app \"com.other\"\n");
   EXPECT_TRUE(urls.getOpenedUrls().empty());
 }
 

@@ -1,0 +1,134 @@
+#include "platform/desktop/webcam_still.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+void initialiseOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+bool canCapture(const std::string& device) {
+  const int fd = ::open(device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  v4l2_capability caps{};
+  const bool ok = ::ioctl(fd, VIDIOC_QUERYCAP, &caps) == 0;
+  ::close(fd);
+  if (!ok) return false;
+  const unsigned flags =
+      (caps.capabilities & V4L2_CAP_DEVICE_CAPS) ? caps.device_caps : caps.capabilities;
+  return (flags & V4L2_CAP_VIDEO_CAPTURE) != 0;
+}
+
+// Why the bus says the pipeline failed, on one line.
+std::string busError(GstElement* pipeline) {
+  GstBus* bus = gst_element_get_bus(pipeline);
+  std::string reason;
+  while (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    if (error && reason.empty()) reason = error->message;
+    if (error) g_error_free(error);
+    gst_message_unref(message);
+  }
+  gst_object_unref(bus);
+  std::replace(reason.begin(), reason.end(), '\n', ' ');
+  return reason;
+}
+
+}  // namespace
+
+std::vector<std::string> WebcamStill::findDevices() {
+  std::vector<std::string> devices;
+  DIR* dir = ::opendir("/dev");
+  if (!dir) return devices;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.rfind("video", 0) != 0 || name.size() == 5) continue;
+    if (!std::all_of(name.begin() + 5, name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const std::string path = "/dev/" + name;
+    if (canCapture(path)) devices.push_back(path);
+  }
+  ::closedir(dir);
+  std::sort(devices.begin(), devices.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+  });
+  return devices;
+}
+
+bool WebcamStill::capture(const std::string& sourceElement, const std::string& device,
+                          int skipFrames, double timeoutSeconds, std::vector<unsigned char>& jpeg,
+                          std::string& error) {
+  initialiseOnce();
+  jpeg.clear();
+  GstElement* pipeline = gst_pipeline_new("still");
+  GstElement* source = gst_element_factory_make(sourceElement.c_str(), "source");
+  GstElement* convert = gst_element_factory_make("videoconvert", "convert");
+  GstElement* encode = gst_element_factory_make("jpegenc", "encode");
+  GstElement* sink = gst_element_factory_make("appsink", "sink");
+  if (!pipeline || !source || !convert || !encode || !sink) {
+    error = std::string("the GStreamer element ") +
+            (!source    ? sourceElement
+             : !convert ? "videoconvert"
+             : !encode  ? "jpegenc"
+                        : "appsink") +
+            " is not installed";
+    for (GstElement* element : {pipeline, source, convert, encode, sink})
+      if (element) gst_object_unref(element);
+    return false;
+  }
+  if (!device.empty()) g_object_set(source, "device", device.c_str(), nullptr);
+  // Only a few frames are needed; the source does not have to run on.
+  g_object_set(sink, "max-buffers", 2, "drop", TRUE, "sync", FALSE, nullptr);
+  gst_bin_add_many(GST_BIN(pipeline), source, convert, encode, sink, nullptr);
+  if (!gst_element_link_many(source, convert, encode, sink, nullptr)) {
+    error = "the camera pipeline cannot be linked";
+    gst_object_unref(pipeline);
+    return false;
+  }
+  if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    const std::string reason = busError(pipeline);
+    error = "the camera does not start" + (reason.empty() ? "" : ": " + reason);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return false;
+  }
+  const GstClockTime timeout = static_cast<GstClockTime>(timeoutSeconds * GST_SECOND);
+  GstSample* still = nullptr;
+  for (int frame = 0; frame <= skipFrames; ++frame) {
+    GstSample* sample = gst_app_sink_try_pull_sample(GST_APP_SINK(sink), timeout);
+    if (!sample) break;
+    if (still) gst_sample_unref(still);
+    still = sample;
+  }
+  bool captured = false;
+  if (still) {
+    GstBuffer* buffer = gst_sample_get_buffer(still);
+    GstMapInfo map;
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+      jpeg.assign(map.data, map.data + map.size);
+      gst_buffer_unmap(buffer, &map);
+      captured = !jpeg.empty();
+    }
+    gst_sample_unref(still);
+  }
+  if (!captured) {
+    const std::string reason = busError(pipeline);
+    error = "the camera gave no picture" + (reason.empty() ? "" : ": " + reason);
+  }
+  gst_element_set_state(pipeline, GST_STATE_NULL);
+  gst_object_unref(pipeline);
+  return captured;
+}
