@@ -3,11 +3,8 @@
 #include <cstdlib>
 
 #include "app/parameters.h"
-#include "finale/final360.h"
 
-void Final360Deleter::operator()(Final360* final360) const {
-  delete final360;
-}
+// Final360Deleter is defined beside Final360 (finale/final360.cpp), which it must see whole.
 
 CurrentAnimalConfig* CurrentAnimalConfig::create(const std::string& name,
                                                  const std::string& colorHex,
