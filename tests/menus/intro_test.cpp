@@ -9,6 +9,9 @@
 
 #include "app/parameters.h"
 #include "engine/core/scene.h"
+#include "engine/input/event_keyboard.h"
+#include "engine/input/key_input.h"
+#include "engine/input/touch_input.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
@@ -149,6 +152,37 @@ TEST_F(IntroTest, TimelineJingleStillLogoSeventyFramesThenTheCarousel) {
   // Until the carousel exists the intro stays, on its last frame.
   EXPECT_EQ(director->getRunningScene(), scene);
   EXPECT_EQ(logo->getSpriteFrame(), frames[69].get());
+}
+
+// A child tapping the logo or pressing back during the intro does not cut it short: it ends,
+// asks for the carousel once and keeps its last frame exactly as without any input.
+TEST_F(IntroTest, TapsAndTheBackKeyDoNotShortenIt) {
+  useScreen(1480, 720);
+  engine::Scene* scene = Intro::createScene();
+  Intro* intro = introOf(scene);
+  ASSERT_NE(intro, nullptr);
+  director->runWithScene(scene);
+  engine::TouchInput touches;
+  double finishedAt = -1;
+  std::string printed;
+  for (int frame = 0; director->getTotalTime() < 4.0; ++frame) {
+    const double stamp = director->getTotalTime();
+    if (frame % 10 == 3) touches.began(0, {740, 360});  // the middle, where the logo is
+    if (frame % 10 == 5) touches.ended(0, {740, 360});
+    if (frame % 10 == 7) touches.began(1, {20, 700});  // a corner
+    if (frame % 10 == 8) touches.ended(1, {20, 700});
+    if (frame % 15 == 4) engine::KeyInput::pressed(engine::EventKeyboard::KeyCode::KEY_BACK);
+    if (frame % 15 == 6) engine::KeyInput::released(engine::EventKeyboard::KeyCode::KEY_BACK);
+    testing::internal::CaptureStdout();
+    director->mainLoop();
+    printed += testing::internal::GetCapturedStdout();
+    if (intro->isFinished() && finishedAt < 0) finishedAt = stamp;
+  }
+  EXPECT_GE(finishedAt, kEnd - 1e-6);
+  EXPECT_LT(finishedAt, kEnd + 1.0 / 60);
+  EXPECT_EQ(printed, kCarouselLine);
+  EXPECT_EQ(director->getRunningScene(), scene);
+  EXPECT_EQ(logoOf(intro)->getSpriteFrame(), intro->getFrames().back().get());
 }
 
 TEST_F(IntroTest, OpeningTheNextSceneBeforeTheEndDoesNothing) {
