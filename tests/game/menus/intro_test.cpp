@@ -155,35 +155,46 @@ TEST_F(IntroTest, TimelineJingleStillLogoSeventyFramesThenTheCarousel) {
   EXPECT_EQ(replaced, std::vector<std::string>{"Sets"});
 }
 
-// A child tapping the logo or pressing back during the intro does not cut it short: it ends,
-// asks for the carousel once and keeps its last frame exactly as without any input.
+// A child tapping the logo or pressing back during the intro does not cut it short: it ends
+// and gives way to the carousel in the same frames as without any input, every logo frame shown.
 TEST_F(IntroTest, TapsAndTheBackKeyDoNotShortenIt) {
   useScreen(1480, 720);
   engine::Scene* scene = Intro::createScene();
-  Intro* intro = introOf(scene);
+  const engine::RefPtr<Intro> intro(introOf(scene));
   ASSERT_NE(intro, nullptr);
+  const engine::RefPtr<engine::Sprite> logo(logoOf(intro.get()));
   director->runWithScene(scene);
   engine::TouchInput touches;
+  std::vector<engine::SpriteFrame*> shown;
   double finishedAt = -1;
-  std::string printed;
+  double carouselAt = -1;
   for (int frame = 0; director->getTotalTime() < 4.0; ++frame) {
     const double stamp = director->getTotalTime();
-    if (frame % 10 == 3) touches.began(0, {740, 360});  // the middle, where the logo is
-    if (frame % 10 == 5) touches.ended(0, {740, 360});
-    if (frame % 10 == 7) touches.began(1, {20, 700});  // a corner
-    if (frame % 10 == 8) touches.ended(1, {20, 700});
-    if (frame % 15 == 4) engine::KeyInput::pressed(engine::EventKeyboard::KeyCode::KEY_BACK);
-    if (frame % 15 == 6) engine::KeyInput::released(engine::EventKeyboard::KeyCode::KEY_BACK);
-    testing::internal::CaptureStdout();
+    if (stamp < kEnd - 0.1) {  // only while the intro is on screen
+      if (frame % 10 == 3) touches.began(0, {740, 360});  // the middle, where the logo is
+      if (frame % 10 == 5) touches.ended(0, {740, 360});
+      if (frame % 10 == 7) touches.began(1, {20, 700});  // a corner
+      if (frame % 10 == 8) touches.ended(1, {20, 700});
+      if (frame % 15 == 4) engine::KeyInput::pressed(engine::EventKeyboard::KeyCode::KEY_BACK);
+      if (frame % 15 == 6) engine::KeyInput::released(engine::EventKeyboard::KeyCode::KEY_BACK);
+    }
     director->mainLoop();
-    printed += testing::internal::GetCapturedStdout();
     if (intro->isFinished() && finishedAt < 0) finishedAt = stamp;
+    if (director->getRunningScene() != scene) {
+      if (carouselAt < 0) carouselAt = stamp;
+      continue;
+    }
+    if (shown.empty() || shown.back() != logo->getSpriteFrame())
+      shown.push_back(logo->getSpriteFrame());
   }
+  EXPECT_EQ(shown.size(), 70u);
   EXPECT_GE(finishedAt, kEnd - 1e-6);
   EXPECT_LT(finishedAt, kEnd + 1.0 / 60);
-  EXPECT_EQ(printed, kCarouselLine);
-  EXPECT_EQ(director->getRunningScene(), scene);
-  EXPECT_EQ(logoOf(intro)->getSpriteFrame(), intro->getFrames().back().get());
+  EXPECT_DOUBLE_EQ(carouselAt, finishedAt + 1.0 / 60);
+  std::vector<std::string> switches;
+  for (const nlohmann::json& record : records("scene"))
+    switches.push_back(record.value("op", "") + " " + record.value("scene", ""));
+  EXPECT_EQ(switches, (std::vector<std::string>{"run Intro", "replace Sets"}));
 }
 
 TEST_F(IntroTest, OpeningTheNextSceneBeforeTheEndDoesNothing) {
