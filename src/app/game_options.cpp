@@ -27,6 +27,7 @@ struct GameFlag {
 const GameFlag kGameFlags[] = {
     {"--lang", "CODE", setText<&GameOptions::lang>},
     {"--camera-image", "FILE", setText<&GameOptions::cameraImage>},
+    {"--open", "NAME", setText<&GameOptions::open>},
 };
 
 }  // namespace

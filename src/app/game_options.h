@@ -3,6 +3,7 @@
 // in game_options.cpp.
 //   --lang CODE          the language to start in (the launch stores it before Parameters reads it)
 //   --camera-image FILE  the picture the desktop camera hands back
+//   --open NAME          starts at the lesson of that character (lesson_opener.h)
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@
 struct GameOptions {
   std::string lang;
   std::string cameraImage;
+  std::string open;
 
   // The options of this run (empty until the host has read the command line).
   static GameOptions& getInstance();
