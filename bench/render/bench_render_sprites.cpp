@@ -3,9 +3,13 @@
 // (four draw calls) or interleaved (a texture change at every sprite). Reports the director's
 // frame time (CPU, the host thread), the renderer's own part of it, and the frame finished on
 // the GL (llvmpipe rasterises on its own threads), with draw calls and vertices as counters.
+// These draw every frame (the renderer's skipping of unchanged frames is off); the Standing and
+// Moving cases compare a still scene and one whose sprite turns every frame, with the skip on
+// and off, and count the main thread's CPU per frame.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -42,7 +46,9 @@ struct Stage {
   std::unique_ptr<engine::GLRenderer> renderer;
   engine::Director* director = nullptr;
 
-  bool setUp(int atlases, bool interleaved) {
+  engine::Sprite* first = nullptr;
+
+  bool setUp(int atlases, bool interleaved, bool skipUnchanged = false) {
     std::string error;
     context = engine::EglContext::create(kWidth, kHeight, &error);
     if (!context) return false;
@@ -53,6 +59,7 @@ struct Stage {
     renderer = std::make_unique<engine::GLRenderer>();
     renderer->setFramebuffer(context->getFramebuffer());
     renderer->setFramebufferSize(kWidth, kHeight);
+    renderer->setSkipUnchangedFrames(skipUnchanged);
     director->setRenderer(renderer.get());
 
     std::vector<engine::Texture2D*> textures;
@@ -71,6 +78,7 @@ struct Stage {
       sprite->setRotation(turn(random));
       sprite->setScale(0.5f);
       scene->addChild(sprite);
+      if (!first) first = sprite;
     }
     director->runWithScene(scene);
     director->mainLoop();
@@ -116,7 +124,44 @@ void BM_Sprites2000FourAtlasesInterleaved(benchmark::State& state) {
   runFrames(state, 4, true);
 }
 
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// range(0): 1 = skip unchanged frames, 0 = draw every frame.
+void runStill(benchmark::State& state, bool moving) {
+  Stage stage;
+  if (!stage.setUp(1, false, state.range(0) == 1)) {
+    state.SkipWithError("no headless GL context");
+    return;
+  }
+  double cpuMs = 0;
+  unsigned drawn = 0;
+  for (auto _ : state) {
+    if (moving) stage.first->setRotation(stage.first->getRotation() + 1.0f);
+    const double start = threadCpuMs();
+    stage.director->mainLoop();
+    cpuMs += threadCpuMs() - start;
+    drawn += stage.renderer->didDrawLastFrame();
+    stage.renderer->finish();
+  }
+  const double frames = double(state.iterations());
+  state.counters["main_cpu_ms"] = cpuMs / frames;
+  state.counters["drawn_share"] = drawn / frames;
+}
+
+void BM_StandingScene(benchmark::State& state) {
+  runStill(state, false);
+}
+void BM_MovingScene(benchmark::State& state) {
+  runStill(state, true);
+}
+
 BENCHMARK(BM_Sprites2000OneAtlas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StandingScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MovingScene)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites2000FourAtlasesGrouped)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites2000FourAtlasesInterleaved)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "app/parameters.h"
 #include "audio/audio_constructor.h"
@@ -11,6 +12,17 @@
 using engine::FiniteTimeAction;
 
 namespace {
+
+// Hands without a "Part" node cannot carry the piece, so it stays hidden while they play: said
+// once a model, not at every step that uses it.
+void sayNoPartNodeOnce(const std::string& model) {
+  static std::set<std::string> said;
+  if (!said.insert(model).second) return;
+  std::printf(
+      "Lesson: the hands model \"%s\" has no \"Part\" node; the piece it should hold "
+      "is not shown\n",
+      model.c_str());
+}
 
 const char* const kWhite = "white.png";
 
@@ -128,7 +140,10 @@ PNode ActionNode::getPNode(const GPNode& g) {
       sprite->setRotation(handMirroring ? handRotate : -handRotate);
       sprite->setPosition(heldPiecePosition());
       if (handMirroring) sprite->setScaleX(-scale);
-      if (engine::Node* part = hands->getPartNode()) part->addChild(sprite);
+      if (engine::Node* part = hands->getPartNode())
+        part->addChild(sprite);
+      else
+        sayNoPartNodeOnce(hands->modelPath);
     } else {
       sprite->setScale(T);
       sprite->setPosition(Parameters::getPositionForFigureComponent(i, n, tag));

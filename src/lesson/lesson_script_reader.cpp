@@ -165,6 +165,7 @@ class Reading {
 
     if (components.empty()) reason = "it has no Component";
     if (!reason.empty()) return reject("Disappearance", partType, reason);
+    warnAboutMissingLetters(components, partType);
 
     // Only a step that is kept changes the figure image the next Actions are given.
     lastImage = components.back()->getLastImage();
@@ -183,13 +184,32 @@ class Reading {
         component.pauseAfterFrame > static_cast<int>(images.size()))
       return which + " pauses after frame " + std::to_string(component.pauseAfterFrame) + " of " +
              std::to_string(images.size());
-    for (char letter : DisappearanceComponent::namingLetters(component.type)) {
-      const int index = DisappearanceComponent::letterIndex(letter);
-      if (index < 0 || index >= componentsLeft)
-        return which + " type \"" + component.type + "\" names a component that is not there (" +
-               std::to_string(componentsLeft) + " lie beside the figure)";
-    }
     return "";
+  }
+
+  // A selection letter that names no loose component only loses that flight: the narration,
+  // the figure frames and the title of the step still play, so the step is kept and told.
+  void warnAboutMissingLetters(
+      const std::vector<std::unique_ptr<DisappearanceComponent>>& components,
+      const std::string& partType) const {
+    for (size_t k = 0; k < components.size(); ++k) {
+      const std::string& type = components[k]->type;
+      for (char letter : DisappearanceComponent::namingLetters(type)) {
+        const int index = DisappearanceComponent::letterIndex(letter);
+        if (index >= 0 && index < componentsLeft) continue;
+        std::printf("%s\n",
+                    oneLine("Lesson script " + file + ": step " + std::to_string(stepNumber) +
+                            " (Disappearance in Part \"" + partType + "\"): Component " +
+                            std::to_string(k + 1) + " type \"" + type +
+                            "\" names a component that is not "
+                            "there (" +
+                            std::to_string(componentsLeft) +
+                            " lie beside the figure); that "
+                            "flight is skipped")
+                        .c_str());
+        break;
+      }
+    }
   }
 
   const std::string file;

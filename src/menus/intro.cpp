@@ -10,9 +10,11 @@
 #include "engine/actions/delay_time.h"
 #include "engine/actions/instant_actions.h"
 #include "engine/actions/sequence.h"
+#include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
+#include "menus/sets.h"
 
 namespace {
 
@@ -107,7 +109,5 @@ void Intro::playIntroMusic([[maybe_unused]] float dt) {
 
 void Intro::openNextScene() {
   if (!finished) return;
-  // The one place where the set carousel will replace the intro.
-  std::printf("Intro: the set carousel is not part of this build yet\n");
-  std::fflush(stdout);
+  engine::Director::getInstance()->replaceScene(Sets::createScene());
 }

@@ -34,8 +34,9 @@ Title* Title::createWithTextAndColor(const std::string& text, const engine::Colo
 
   if (style == "Part") {
     const float limit = 0.9f * (W - F);
-    // Ends at a scale of about 0 at the latest: with no left area nothing would ever fit.
-    while (title->getBoundingBox().size.width > limit && title->getScale() > 0)
+    // Stops at the last positive scale: with no left area nothing would ever fit, and a scale
+    // of 0 or below would hide or mirror the title. The margin absorbs the float steps.
+    while (title->getBoundingBox().size.width > limit && title->getScale() - 0.1f > 1e-4f)
       title->setScale(title->getScale() - 0.1f);
   }
   return title;

@@ -35,6 +35,9 @@ TEST(Recipe, RefusesBrokenLessons) {
   struct Case {
     std::string from, to, message;
   };
+  std::string manyTurns = "0";
+  for (int i = 0; i < 101; ++i)
+    manyTurns += ",0";
   const Case cases[] = {
       {"character Tiny", "character tiny", "first upper case"},
       {"show flat", "show flat lump", "same pieces"},
@@ -50,6 +53,24 @@ TEST(Recipe, RefusesBrokenLessons) {
       {"action BALL\nshow lump", "action BALL wobble\nshow lump", "unknown word 'wobble'"},
       {"join ball", "join ball pause=1,1", "fewer turns"},
       {"join ball", "join ball turns=-20,0 pause=1,-1", "time of 0 or more"},
+      // Every number has a range, so a typo cannot bake for hours or turn into a wild integer.
+      {"figure size=48 turns=36", "figure size=48 turns=100000000", "turns must be 1 to 720"},
+      {"figure size=48 turns=36", "figure size=48 turns=36.5", "turns needs a whole number"},
+      {"carousel at=0,0 frames=19", "carousel at=0,0 frames=1e9", "frames must be 1 to 360"},
+      {"carousel at=0,0 frames=19", "carousel at=1e30,0 frames=19", "at must be"},
+      {"clay red key=0", "clay red key=nan", "key needs a number, not 'nan'"},
+      {"clay red key=0", "clay red key=1e30", "key must be 0 to 999"},
+      {"clay red key=0", "clay red key=-inf", "key needs a number"},
+      {"voice pitch=4 speed=10", "voice pitch=inf speed=10", "pitch needs a number"},
+      {"voice pitch=4 speed=10", "voice pitch=4 speed=1e6", "speed must be"},
+      {"mouth frames=4", "mouth frames=2147483648", "frames must be 0 to 60"},
+      {"action BALL\nshow lump", "action BALL rotate=nan\nshow lump", "rotate needs a number"},
+      {"join ball", "join ball turns=" + manyTurns, "at most 100"},
+      {"join ball", "join ball delay=1e30", "delay must be 0 to 60"},
+      {"piece ball ball color=red at=0,0.4,0", "piece ball ball color=red at=0,1e9,0",
+       "must lie within"},
+      {"look lump ball color=red radius=0.4", "look lump ball color=red radius=nan",
+       "radius needs a number"},
   };
   for (const Case& c : cases) {
     std::string text = fixtureText();

@@ -106,7 +106,7 @@ Shot load(const std::string& path) {
 }
 
 TEST_F(LaunchEndToEnd, TheIntroIsDrawnAndHeardOnAWideScreen) {
-  dir.write("intro.script", "wait 0.3\nshot early.png\nwait 3.2\nshot late.png\n");
+  dir.write("intro.script", "wait 0.3\nshot early.png\nwait 2.7\nshot late.png\n");
   const Outcome run = glebnik({"--size", "2340x1080", "--seconds", "4", "--device-lang", "en",
                                "--script", dir.file("intro.script")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -119,21 +119,27 @@ TEST_F(LaunchEndToEnd, TheIntroIsDrawnAndHeardOnAWideScreen) {
                "photoScale":0.9140625,"narrowScreen":false})"));
   EXPECT_EQ(launches[0].value("language", ""), "EN");
 
+  // The intro runs first; once its animation has played the carousel takes its place.
   const std::vector<nlohmann::json> scenes = run.records("scene");
-  ASSERT_EQ(scenes.size(), 1u);
+  ASSERT_EQ(scenes.size(), 2u);
   EXPECT_EQ(scenes[0].value("scene", ""), "Intro");
   EXPECT_EQ(scenes[0].value("op", ""), "run");
+  EXPECT_EQ(scenes[1].value("scene", ""), "Sets");
+  EXPECT_EQ(scenes[1].value("op", ""), "replace");
+  EXPECT_GE(scenes[1].value("t", 0.0), 3.11 - 1e-6);
 
   std::vector<nlohmann::json> plays;
   for (const nlohmann::json& record : run.records("audio"))
     if (record.value("op", "") == "play") plays.push_back(record);
-  ASSERT_EQ(plays.size(), 1u);
+  // The jingle, and nothing else until the carousel starts its music.
+  ASSERT_GE(plays.size(), 1u);
   EXPECT_EQ(plays[0].value("path", ""), "SOUND_DESIGN/tobrik_audio.mp3");
+  for (size_t i = 1; i < plays.size(); ++i)
+    EXPECT_GE(plays[i].value("t", 0.0), scenes[1].value("t", 0.0)) << plays[i].dump();
   EXPECT_GE(plays[0].value("id", -1), 0) << "the baked jingle should decode";
   EXPECT_NEAR(plays[0].value("t", -1.0), 0.5, 1e-9);
 
-  EXPECT_EQ(count(run.out, "Intro: the set carousel is not part of this build yet\n"), 1u)
-      << run.out;
+  EXPECT_EQ(count(run.out, "Error parsing 4"), 0u) << run.out;
   // Under real GL every program compiles and every start-up file that exists reads.
   EXPECT_EQ(count(run.err, "shader:"), 0u) << run.err;
   EXPECT_EQ(count(run.err, "image:"), 0u) << run.err;
@@ -146,7 +152,7 @@ TEST_F(LaunchEndToEnd, TheIntroIsDrawnAndHeardOnAWideScreen) {
     sessions.push_back(nlohmann::json::parse(line, nullptr, false).value("type", ""));
   EXPECT_EQ(sessions, (std::vector<std::string>{"session_start", "session_end"}));
 
-  // Before 0.8 s the still first frame is the empty table: all white. At 3.5 s the finished
+  // Before 0.8 s the still first frame is the empty table: all white. At 3.0 s the nearly finished
   // name stands in the middle, on white up to the screen's edges.
   const Shot early = load(dir.file("shots/early.png"));
   ASSERT_EQ(early.width, 2340);

@@ -251,33 +251,47 @@ TEST_F(JavaStringLookupTest, JavaGetsTheTextInTheCurrentLanguageOrTheKey) {
   EXPECT_EQ(lookUp("SETTINGS"), "Settings");
 }
 
-// Eight Java threads and one of the game's make the very first lookups together: each must
-// get the whole answer, from one table.
+// Eight Java threads and the game's thread make the very first lookups together, released at
+// one barrier: each must get the whole answer, from the one table made.
 TEST_F(JavaStringLookupTest, LookupsRacingTheFirstUseOfTheTableAllGetTheText) {
-  write("Localizable.xml", kTable);
+  std::string table = "<LocalizableString>\n";
+  for (int i = 0; i < 60000; ++i)  // big enough that making it takes milliseconds
+    table += "<KEY_" + std::to_string(i) + "><EN string=\"x\"/></KEY_" + std::to_string(i) + ">\n";
+  table += R"(<SETTINGS><EN string="Settings"/><FR string="Réglages"/></SETTINGS>
+</LocalizableString>)";
+  write("Localizable.xml", table);
   Parameters::getInstance()->setLanguage("FR", false);
   ASSERT_EQ(LocalizableString::instance.load(), nullptr);
 
-  std::atomic<bool> stop{false};
-  std::atomic<int> wrong{0};
-  std::thread game([&] {
-    while (!stop.load())
-      if (LocalizableString::get("SETTINGS") != "Réglages") ++wrong;
-  });
   jstring key = env()->NewStringUTF("SETTINGS");
-  auto answers = static_cast<jobjectArray>(jni_test::harnessObject(
-      "lookUpFromThreads", "(Ljava/lang/String;I)[Ljava/lang/String;", key, 8));
-  stop = true;
+  harness("prepareRace", "(Ljava/lang/String;I)V", key, 8);
+  env()->DeleteLocalRef(key);
+  std::string gameAnswer;
+  JavaVM* vm = nullptr;
+  env()->GetJavaVM(&vm);
+  std::thread game([&] {
+    JNIEnv* threadEnv = nullptr;
+    ASSERT_EQ(vm->AttachCurrentThread(reinterpret_cast<void**>(&threadEnv), nullptr), JNI_OK);
+    jclass cls = threadEnv->FindClass("com/glebnik/game/JniHarness");
+    threadEnv->CallStaticVoidMethod(cls, threadEnv->GetStaticMethodID(cls, "joinRace", "()V"));
+    gameAnswer = LocalizableString::get("SETTINGS");
+    for (int i = 0; i < 50; ++i)
+      if (LocalizableString::get("SETTINGS") != gameAnswer) gameAnswer = "changed";
+    threadEnv->DeleteLocalRef(cls);
+    vm->DetachCurrentThread();
+  });
   game.join();
+  auto answers =
+      static_cast<jobjectArray>(jni_test::harnessObject("raceAnswers", "()[Ljava/lang/String;"));
   ASSERT_NE(answers, nullptr);
+  EXPECT_EQ(gameAnswer, "Réglages");
+  ASSERT_EQ(env()->GetArrayLength(answers), 8);
   for (jsize i = 0; i < env()->GetArrayLength(answers); ++i) {
     auto answer = static_cast<jstring>(env()->GetObjectArrayElement(answers, i));
     EXPECT_EQ(jni_test::utf8(answer), "Réglages") << "thread " << i;
     env()->DeleteLocalRef(answer);
   }
   env()->DeleteLocalRef(answers);
-  env()->DeleteLocalRef(key);
-  EXPECT_EQ(wrong.load(), 0);
 }
 
 class JavaResourcePathTest : public NativeCallbacksTest {

@@ -11,6 +11,7 @@
 #include "lesson/action_node.h"
 #include "lesson/lesson_fixture.h"
 #include "lesson/player.h"
+#include "nodes/skinned_model_fixture.h"
 
 namespace lesson_test {
 namespace {
@@ -244,6 +245,34 @@ TEST_F(ActionStepTest, AModelThatWillNotLoadLeavesPlainHandsHoldingThePiece) {
   ASSERT_TRUE(record.hands);
   EXPECT_FALSE(record.hands->hasModel());
   EXPECT_EQ(layerNames(heldPiece(record)), (std::vector<std::string>{"white.png", "a0.png"}));
+}
+
+// Without a "Part" node the piece has nowhere to sit; the step still plays, and one line (once
+// for the model, not at every step) says why the piece is missing.
+TEST_F(ActionStepTest, HandsWithoutAPartNodeSaySoOnce) {
+  std::string model = testing_support::SkinnedChainModel().json();
+  const std::string named = "\"Part\"";  // the only node of that name
+  ASSERT_NE(model.find(named), std::string::npos);
+  model.replace(model.find(named), named.size(), "\"Tip\"");
+  writeAsset("Shared/GUI/Hands/hands_NOPART.c3b", model);
+  addSound("SOUND_DESIGN/NOPART.mp3");
+
+  Options o;
+  o.actionType = "NOPART";
+  std::string output;
+  for (int stepNumber = 0; stepNumber < 2; ++stepNumber) {
+    auto node = threeComponents(o);
+    ::testing::internal::CaptureStdout();
+    const PNode record = node->getPNode(start());
+    output += ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(record.hands);
+    EXPECT_TRUE(record.hands->hasModel());
+    EXPECT_EQ(record.hands->getPartNode(), nullptr);
+    EXPECT_EQ(record.newSprites.size(), 2u) << "the other components are still laid out";
+  }
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_NE(output.find("hands_NOPART.c3b"), std::string::npos) << output;
+  EXPECT_NE(output.find("\"Part\""), std::string::npos) << output;
 }
 
 struct PlacementCase {

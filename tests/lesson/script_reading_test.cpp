@@ -373,17 +373,62 @@ INSTANTIATE_TEST_SUITE_P(
         LimitCase{"NegativePauseAfterFrame", kThree,
                   disappearance(component({"f1.png"}, "pauseAfterFrame=\"-2\"")),
                   "pauses after frame -2 of 1"},
-        LimitCase{"LetterPastTheComponents", kTwo,
-                  disappearance(component({"f1.png"}, "type=\"ac\"")), "names a component"},
-        LimitCase{"PlusFormPastTheComponents", kTwo,
-                  disappearance(component({"f1.png"}, "type=\"c+\"")), "names a component"},
-        LimitCase{"SingleLetterPastTheComponents", kThree,
-                  disappearance(component({"f1.png"}, "type=\"d\"")), "names a component"},
-        LimitCase{"NotALetter", kThree, disappearance(component({"f1.png"}, "type=\"B\"")),
-                  "names a component"},
-        LimitCase{"LetterAfterADisappearance", disappearance(component({"f2.png"})),
-                  disappearance(component({"f1.png"}, "type=\"a\"")), "(0 lie beside", "f2.png"}),
+        LimitCase{
+            "PauseAfterFramePastTheImagesOfTheSecondComponent", kThree,
+            disappearance(component({"f1.png"}) + component({"f2.png"}, "pauseAfterFrame=\"2\"")),
+            "Component 2 pauses after frame 2 of 1"}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+
+// A selection letter that names no loose component loses only its own flight: the step keeps
+// its narration, figure frames and title, with one line saying which letter went nowhere.
+struct LetterCase {
+  const char* name;
+  std::string before;  // step 1
+  const char* type;    // the selection of step 2's only component
+  std::vector<int> flights;
+  int loose;  // components beside the figure before step 2
+};
+
+class MissingLetter : public ScriptReadingTest, public ::testing::WithParamInterface<LetterCase> {};
+
+TEST_P(MissingLetter, SkipsOnlyThatFlightAndKeepsTheStep) {
+  const LetterCase& c = GetParam();
+  writeScript(script(
+      part(c.before +
+           disappearance(component({"f1.png", "f2.png"}, std::string("type=\"") + c.type + "\""),
+                         "rotate=\"true\"") +
+           action("", conversion({"g1.png"})))));
+  ::testing::internal::CaptureStdout();
+  Player player;
+  const std::string output = ::testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+  EXPECT_EQ(output.rfind("Lesson script Bear/Bear.xml: step 2 (", 0), 0u) << output;
+  EXPECT_NE(output.find("names a component"), std::string::npos) << output;
+  EXPECT_NE(output.find("(" + std::to_string(c.loose) + " lie beside"), std::string::npos)
+      << output;
+  ASSERT_EQ(player.steps.size(), 3u);
+  const auto* joining = dynamic_cast<const Disappearance*>(player.steps[1].get());
+  ASSERT_NE(joining, nullptr);
+  ASSERT_EQ(joining->components.size(), 1u);
+  EXPECT_EQ(joining->components[0]->frames.size(), 2u) << "the figure frames are kept";
+  std::vector<int> flying;
+  for (const auto& flight : joining->components[0]->selectFlights(c.loose))
+    flying.push_back(flight.index);
+  EXPECT_EQ(flying, c.flights);
+  // The figure the next Action is given is the joined one.
+  EXPECT_EQ(asAction(player.steps, 2).getFinalState().lastFigure, "f2.png");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, MissingLetter,
+    ::testing::Values(
+        LetterCase{"LetterPastTheComponents", kTwo, "ac", {0}, 2},
+        LetterCase{"PlusFormPastTheComponents", kTwo, "c+", {}, 2},
+        LetterCase{"SingleLetterPastTheComponents", kThree, "d", {}, 3},
+        LetterCase{"NotALetter", kThree, "B", {}, 3},
+        LetterCase{"LetterAfterADisappearance", disappearance(component({"f2.png"})), "a", {}, 0}),
+    [](const ::testing::TestParamInfo<LetterCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace lesson_test

@@ -144,8 +144,8 @@ TEST_F(TitleTest, ALeftAreaTooNarrowForAnyTextStillEnds) {
   setScreen(720, 720, 720, 0.5f);
   Title* title = Title::createWithTextAndColor("EAR", {0, 0, 0}, "Part");
   ASSERT_NE(title, nullptr);
-  EXPECT_LE(title->getScale(), 0.0f + 1e-5f);
-  EXPECT_GT(title->getScale(), -0.1f);
+  // 0.5, 0.4, ... 0.1: the last positive step, never 0 (hidden) or below (mirrored).
+  EXPECT_NEAR(title->getScale(), 0.1f, 1e-5f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/bake/characters/recipe.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -28,6 +29,8 @@ const ClayPiece* Recipe::look(const std::string& n) const {
 
 namespace {
 
+// Ranges of the numbers a recipe gives, by what they measure.
+
 class Parser {
  public:
   Parser(const std::filesystem::path& source) { recipe.source = source; }
@@ -49,21 +52,45 @@ class Parser {
     throw BakeError(recipe.source.string() + ":" + std::to_string(at ? at : number) + ": " + what);
   }
 
-  float number_(const std::string& key, const std::string& text) const {
+  // Every number a recipe gives has a range: a typo such as turns=100000000 would otherwise
+  // bake for hours, and NaN or 1e30 would turn into nonsense integers.
+  struct Range {
+    float low, high;
+  };
+
+  float number_(const std::string& key, const std::string& text, Range range) const {
     errno = 0;
     char* end = nullptr;
     float v = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno == ERANGE)
+    if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
       fail(key + " needs a number, not '" + text + "'");
+    if (v < range.low || v > range.high)
+      fail(key + " must be " + shortNumber(range.low) + " to " + shortNumber(range.high) +
+           ", not " + text);
     return v;
   }
 
-  std::vector<float> numbers(const std::string& key, const std::string& text, size_t count) const {
+  int integer_(const std::string& key, const std::string& text, Range range) const {
+    const float v = number_(key, text, range);
+    if (v != std::trunc(v)) fail(key + " needs a whole number, not '" + text + "'");
+    return static_cast<int>(v);
+  }
+
+  static std::string shortNumber(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  }
+
+  std::vector<float> numbers(const std::string& key, const std::string& text, size_t count,
+                             Range range, size_t most = 100) const {
     std::vector<float> values;
     std::stringstream parts(text);
     std::string part;
-    while (std::getline(parts, part, ','))
-      values.push_back(number_(key, part));
+    while (std::getline(parts, part, ',')) {
+      values.push_back(number_(key, part, range));
+      if (values.size() > most) fail(key + " takes at most " + std::to_string(most) + " numbers");
+    }
     if (count && values.size() != count)
       fail(key + " needs " + std::to_string(count) + " numbers, not '" + text + "'");
     if (values.empty()) fail(key + " needs numbers");
@@ -152,26 +179,29 @@ class Parser {
     } else if (what == "figure") {
       Options o = options(w, 1, {"anchor", "offset", "size", "turns"}, {});
       if (o.values.count("anchor")) {
-        auto v = numbers("anchor", o.values["anchor"], 2);
+        auto v = numbers("anchor", o.values["anchor"], 2, kAnchor);
         recipe.anchorX = v[0], recipe.anchorY = v[1];
       }
       if (o.values.count("offset")) {
-        auto v = numbers("offset", o.values["offset"], 2);
+        auto v = numbers("offset", o.values["offset"], 2, kPoints);
         recipe.persOffsetX = v[0], recipe.persOffsetY = v[1];
       }
-      if (o.values.count("size")) recipe.figureSize = int(number_("size", o.values["size"]));
-      if (o.values.count("turns")) recipe.turnFrames = int(number_("turns", o.values["turns"]));
+      if (o.values.count("size"))
+        recipe.figureSize = integer_("size", o.values["size"], {32, 1024});
+      if (o.values.count("turns"))
+        recipe.turnFrames = integer_("turns", o.values["turns"], {1, 720});
       if (recipe.figureSize < 32 || recipe.figureSize > 1024) fail("size must be 32 to 1024");
       if (recipe.turnFrames < 36) fail("a full turn needs at least 36 pictures");
     } else if (what == "clays") {
       Options o = options(w, 1, {"scale", "anchor"}, {});
-      if (o.values.count("scale")) recipe.claysScale = number_("scale", o.values["scale"]);
-      if (o.values.count("anchor")) recipe.claysAnchorY = number_("anchor", o.values["anchor"]);
+      if (o.values.count("scale")) recipe.claysScale = number_("scale", o.values["scale"], kScale);
+      if (o.values.count("anchor"))
+        recipe.claysAnchorY = number_("anchor", o.values["anchor"], kAnchor);
       sayTo = &recipe.claysSay;
     } else if (what == "clay") {
       if (w.size() < 2) fail("clay needs a colour");
       Options o = options(w, 2, {"key"}, {});
-      ClayBall ball{w[1], int(number_("key", o.values["key"]))};
+      ClayBall ball{w[1], integer_("key", o.values["key"], {0, 999})};
       checkPiece("ball color=" + ball.color);
       recipe.clays.push_back(ball);
     } else if (what == "carousel") {
@@ -182,7 +212,7 @@ class Parser {
       Carousel& c = recipe.carousel;
       auto pair = [&](const char* key, float& a, float& b) {
         if (!o.values.count(key)) return;
-        auto v = numbers(key, o.values[key], 2);
+        auto v = numbers(key, o.values[key], 2, kDesignUnits);
         a = v[0], b = v[1];
       };
       pair("at", c.x, c.y);
@@ -190,17 +220,22 @@ class Parser {
       pair("shift", c.shiftX, c.shiftY);
       pair("f360", c.f360X, c.f360Y);
       pair("anim", c.animX, c.animY);
-      if (o.values.count("layer")) c.layer = int(number_("layer", o.values["layer"]));
-      if (o.values.count("paralax")) c.paralax = number_("paralax", o.values["paralax"]);
-      if (o.values.count("imgScale")) c.imgScale = number_("imgScale", o.values["imgScale"]);
-      if (o.values.count("interval")) c.interval = number_("interval", o.values["interval"]);
-      if (o.values.count("frames")) c.frames = int(number_("frames", o.values["frames"]));
+      if (o.values.count("layer")) c.layer = integer_("layer", o.values["layer"], {0, 100});
+      if (o.values.count("paralax"))
+        c.paralax = number_("paralax", o.values["paralax"], {-100, 100});
+      if (o.values.count("imgScale"))
+        c.imgScale = number_("imgScale", o.values["imgScale"], kScale);
+      if (o.values.count("interval"))
+        c.interval = number_("interval", o.values["interval"], kFrameTime);
+      if (o.values.count("frames")) c.frames = integer_("frames", o.values["frames"], {1, 360});
       if (c.imgScale <= 0) fail("imgScale must be above 0");
       if (c.frames < 19) fail("a carousel card needs at least 19 turning frames");
     } else if (what == "voice") {
       Options o = options(w, 1, {"pitch", "speed"}, {});
-      if (o.values.count("pitch")) recipe.voicePitch = number_("pitch", o.values["pitch"]);
-      if (o.values.count("speed")) recipe.voiceSpeed = number_("speed", o.values["speed"]);
+      if (o.values.count("pitch"))
+        recipe.voicePitch = number_("pitch", o.values["pitch"], {-24, 24});
+      if (o.values.count("speed"))
+        recipe.voiceSpeed = number_("speed", o.values["speed"], {-50, 200});
       sayTo = &recipe.voice;
     } else if (what == "praise") {
       recipe.praise.emplace_back();
@@ -214,8 +249,9 @@ class Parser {
     } else if (what == "idle" || what == "finish" || what == "mouth") {
       Motion& m = what == "idle" ? recipe.idle : what == "finish" ? recipe.finish : recipe.mouth;
       Options o = options(w, 1, {"frames", "interval"}, {});
-      m.frames = int(number_("frames", o.values["frames"]));
-      if (o.values.count("interval")) m.interval = number_("interval", o.values["interval"]);
+      m.frames = integer_("frames", o.values["frames"], {0, 60});
+      if (o.values.count("interval"))
+        m.interval = number_("interval", o.values["interval"], kFrameTime);
       int least = what == "mouth" ? 4 : 2;
       if (m.frames < least || m.frames > 60)
         fail(what + " needs " + std::to_string(least) + " to 60 frames");
@@ -249,14 +285,14 @@ class Parser {
       s.autoNext = o.flags.count("auto");
       s.mirror = o.flags.count("mirror");
       s.repeatAudio = !o.flags.count("norepeat");
-      if (o.values.count("rotate")) s.handRotate = number_("rotate", o.values["rotate"]);
+      if (o.values.count("rotate")) s.handRotate = number_("rotate", o.values["rotate"], kDegrees);
       if (o.values.count("offset")) {
-        auto v = numbers("offset", o.values["offset"], 2);
+        auto v = numbers("offset", o.values["offset"], 2, kPoints);
         s.offsetX = v[0], s.offsetY = v[1];
       }
       if (o.values.count("tag")) s.tag = o.values["tag"];
-      if (o.values.count("copy")) s.copyTime = number_("copy", o.values["copy"]);
-      if (o.values.count("fade")) s.fadeTime = number_("fade", o.values["fade"]);
+      if (o.values.count("copy")) s.copyTime = number_("copy", o.values["copy"], kSeconds);
+      if (o.values.count("fade")) s.fadeTime = number_("fade", o.values["fade"], kSeconds);
       addStep(std::move(s));
     } else if (what == "show") {
       if (recipe.steps.empty() || recipe.steps.back().kind != Step::Kind::Action ||
@@ -281,14 +317,16 @@ class Parser {
       s.joke = o.flags.count("joke");
       if (o.values.count("select")) s.select = o.values["select"];
       if (o.values.count("custom")) s.customAudio = o.values["custom"];
-      if (o.values.count("turns")) s.turns = numbers("turns", o.values["turns"], 0);
+      if (o.values.count("turns")) s.turns = numbers("turns", o.values["turns"], 0, kDegrees);
       if (o.values.count("pause")) {
-        auto v = numbers("pause", o.values["pause"], 2);
+        auto v = numbers("pause", o.values["pause"], 2, {-100, 100});
+        if (v[0] != std::trunc(v[0])) fail("pause needs a whole frame number first");
         s.pauseAfterFrame = int(v[0]), s.pauseTime = v[1];
       }
-      if (o.values.count("delay")) s.delay = number_("delay", o.values["delay"]);
-      if (o.values.count("time")) s.flightTime = number_("time", o.values["time"]);
-      if (o.values.count("interval")) s.frameInterval = number_("interval", o.values["interval"]);
+      if (o.values.count("delay")) s.delay = number_("delay", o.values["delay"], kSeconds);
+      if (o.values.count("time")) s.flightTime = number_("time", o.values["time"], kSeconds);
+      if (o.values.count("interval"))
+        s.frameInterval = number_("interval", o.values["interval"], kFrameTime);
       if (s.turns.back() != 0.0f) fail("the last figure frame of a join must face front (turn 0)");
       // The last frame is the figure after the join, so it always shows the new pieces.
       if (s.pauseAfterFrame < 0 || s.pauseAfterFrame >= int(s.turns.size()))
@@ -383,6 +421,14 @@ class Parser {
         fail("select '" + select + "' names a piece that does not lie on the table", line);
     if (plus && select.size() != 2) fail("select 'x+' has one letter", line);
   }
+
+  static constexpr Range kAnchor{-4, 4};               // normalised, outside allowed
+  static constexpr Range kPoints{-4096, 4096};         // offsets in screen points
+  static constexpr Range kDesignUnits{-20000, 20000};  // the carousel's 2048-wide design
+  static constexpr Range kScale{0.001f, 16};
+  static constexpr Range kDegrees{-360, 360};
+  static constexpr Range kSeconds{0, 60};
+  static constexpr Range kFrameTime{0, 10};  // seconds a frame
 
   Recipe recipe;
   int number = 0;

@@ -17,6 +17,8 @@ namespace clay {
 
 namespace {
 
+constexpr float kLargest = 10000;
+
 class LineReader {
  public:
   LineReader(std::string source, int line) : source(std::move(source)), line(line) {}
@@ -29,8 +31,12 @@ class LineReader {
     errno = 0;
     char* end = nullptr;
     float v = std::strtof(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno == ERANGE)
+    if (text.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
       fail(key + " needs a number, not '" + text + "'");
+    // A figure is about one unit across; anything this far out is a typo.
+    if (std::fabs(v) > kLargest)
+      fail(key + " must lie within -" + std::to_string(int(kLargest)) + " to " +
+           std::to_string(int(kLargest)) + ", not " + text);
     return v;
   }
 

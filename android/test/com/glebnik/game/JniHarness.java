@@ -81,11 +81,47 @@ public final class JniHarness {
     onThreads(1, t -> GameJniInterface.nativeParentControlCallback(passed));
   }
 
-  /** `threads` threads look the key up at the same moment; their answers in thread order. */
-  public static String[] lookUpFromThreads(String key, int threads) throws Exception {
-    String[] answers = new String[threads];
-    onThreads(threads, t -> answers[t] = GameJniInterface.nativeGetLocalizableString(key));
-    return answers;
+  private static CyclicBarrier raceStart;
+  private static Thread[] racers;
+  private static String[] raceAnswers;
+
+  /**
+   * Starts `threads` threads that will look the key up, again and again, as soon as one more
+   * party (the game's thread, through {@link #joinRace}) reaches the start with them. Each
+   * answers its first text, or "changed to X" if a later lookup gave another.
+   */
+  public static void prepareRace(String key, int threads) {
+    raceStart = new CyclicBarrier(threads + 1);
+    racers = new Thread[threads];
+    raceAnswers = new String[threads];
+    for (int t = 0; t < threads; ++t) {
+      final int index = t;
+      racers[t] = new Thread(() -> {
+        try {
+          raceStart.await();
+          // Many lookups, so that some land while another thread may still be making the table.
+          String first = GameJniInterface.nativeGetLocalizableString(key);
+          for (int i = 0; i < 50; ++i) {
+            String again = GameJniInterface.nativeGetLocalizableString(key);
+            if (!again.equals(first)) first = "changed to " + again;
+          }
+          raceAnswers[index] = first;
+        } catch (Exception e) {
+          raceAnswers[index] = "failed: " + e;
+        }
+      }, "racer-" + t);
+      racers[t].start();
+    }
+  }
+
+  public static void joinRace() throws Exception {
+    raceStart.await();
+  }
+
+  /** The racers' answers in thread order, once all have finished. */
+  public static String[] raceAnswers() throws InterruptedException {
+    for (Thread racer : racers) racer.join();
+    return raceAnswers;
   }
 
   public static String lookUp(String key) {

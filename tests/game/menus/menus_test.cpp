@@ -1,4 +1,4 @@
-#include "menus/menus_test.h"
+#include "menus_test.h"
 
 #include <fstream>
 #include <memory>

@@ -13,11 +13,11 @@
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
 #include "menus/intro.h"
-#include "menus/menus_test.h"
+#include "menus/sets.h"
+#include "menus_test.h"
 
 namespace {
 
-constexpr const char* kCarouselLine = "Intro: the set carousel is not part of this build yet\n";
 constexpr double kStill = 0.8;
 constexpr double kPerFrame = 0.033;
 constexpr double kEnd = kStill + 70 * kPerFrame;  // 3.11 s
@@ -96,29 +96,26 @@ TEST_F(IntroTest, TheBakedAtlasHoldsAllSeventyFramesOnOneEtc1Texture) {
 TEST_F(IntroTest, TimelineJingleStillLogoSeventyFramesThenTheCarousel) {
   useScreen(2340, 1080);
   engine::Scene* scene = Intro::createScene();
-  Intro* intro = introOf(scene);
+  // Kept alive past the moment the carousel replaces the intro.
+  const engine::RefPtr<Intro> intro(introOf(scene));
   ASSERT_NE(intro, nullptr);
-  engine::Sprite* logo = logoOf(intro);
+  const engine::RefPtr<engine::Sprite> logo(logoOf(intro.get()));
   ASSERT_NE(logo, nullptr);
-  const auto& frames = intro->getFrames();
+  const std::vector<engine::RefPtr<engine::SpriteFrame>> frames = intro->getFrames();
   ASSERT_EQ(frames.size(), 70u);
   director->runWithScene(scene);
 
-  struct Printed {
-    double stamp;
-    std::string text;
-  };
-  std::vector<Printed> printed;
   std::vector<engine::SpriteFrame*> shown;  // each frame as it first appears
   double finishedAt = -1;
+  double carouselAt = -1;
   while (director->getTotalTime() < 4.0) {
     const double stamp = director->getTotalTime();  // what the trace stamps this frame with
-    testing::internal::CaptureStdout();
     director->mainLoop();
-    const std::string out = testing::internal::GetCapturedStdout();
-    if (!out.empty()) printed.push_back({stamp, out});
     if (intro->isFinished() && finishedAt < 0) finishedAt = stamp;
-
+    if (director->getRunningScene() != scene) {
+      if (carouselAt < 0) carouselAt = stamp;
+      continue;
+    }
     engine::SpriteFrame* frame = logo->getSpriteFrame();
     if (shown.empty() || shown.back() != frame) shown.push_back(frame);
     // Away from the instants where the picture changes, the frame shown follows from the time.
@@ -131,7 +128,7 @@ TEST_F(IntroTest, TimelineJingleStillLogoSeventyFramesThenTheCarousel) {
   std::vector<nlohmann::json> jingles;
   for (const nlohmann::json& record : records("audio"))
     if (record.value("op", "") == "play") jingles.push_back(record);
-  ASSERT_EQ(jingles.size(), 1u);
+  ASSERT_GE(jingles.size(), 1u);
   EXPECT_EQ(jingles[0].value("path", ""), "SOUND_DESIGN/tobrik_audio.mp3");
   EXPECT_GE(jingles[0].value("id", -1), 0);
   EXPECT_NEAR(jingles[0].value("t", -1.0), 0.5, 1e-9);
@@ -140,24 +137,31 @@ TEST_F(IntroTest, TimelineJingleStillLogoSeventyFramesThenTheCarousel) {
   for (size_t i = 0; i < shown.size(); ++i)
     EXPECT_EQ(shown[i], frames[i].get()) << "frame " << i;
 
-  // The first frame at or after 3.11 s ends the animation and asks for the carousel, once.
+  // The first frame at or after 3.11 s ends the animation; the carousel replaces the intro
+  // at the start of the next frame, once.
   EXPECT_GE(finishedAt, kEnd - 1e-6);
   EXPECT_LT(finishedAt, kEnd + 1.0 / 60);
-  ASSERT_EQ(printed.size(), 1u);
-  EXPECT_DOUBLE_EQ(printed[0].stamp, finishedAt);
-  EXPECT_EQ(printed[0].text, kCarouselLine);
-  // Until the carousel exists the intro stays, on its last frame.
-  EXPECT_EQ(director->getRunningScene(), scene);
-  EXPECT_EQ(logo->getSpriteFrame(), frames[69].get());
+  EXPECT_DOUBLE_EQ(carouselAt, finishedAt + 1.0 / 60);
+  engine::Scene* running = director->getRunningScene();
+  ASSERT_FALSE(running->getChildren().empty());
+  EXPECT_NE(dynamic_cast<Sets*>(running->getChildren().front()), nullptr);
+  EXPECT_EQ(director->getSceneStackSize(), 1u);
+  std::vector<std::string> replaced;
+  for (const nlohmann::json& record : records("scene"))
+    if (record.value("op", "") == "replace") replaced.push_back(record.value("scene", ""));
+  EXPECT_EQ(replaced, std::vector<std::string>{"Sets"});
 }
 
 TEST_F(IntroTest, OpeningTheNextSceneBeforeTheEndDoesNothing) {
   useScreen(1480, 720);
-  Intro* intro = introOf(Intro::createScene());
+  engine::Scene* scene = Intro::createScene();
+  Intro* intro = introOf(scene);
   ASSERT_NE(intro, nullptr);
-  testing::internal::CaptureStdout();
+  director->runWithScene(scene);
+  frames(1);
   intro->openNextScene();
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  frames(2);
+  EXPECT_EQ(director->getRunningScene(), scene);
 }
 
 TEST_F(IntroTest, WithoutItsAtlasTheIntroSaysSoOnceAndStillEnds) {
@@ -171,14 +175,11 @@ TEST_F(IntroTest, WithoutItsAtlasTheIntroSaysSoOnceAndStillEnds) {
   ASSERT_NE(intro, nullptr);
   EXPECT_TRUE(intro->getFrames().empty());
   director->runWithScene(scene);
-  testing::internal::CaptureStdout();
   frames(60);
-  // The missing jingle has its own line; the carousel is asked for once.
-  const std::string out = testing::internal::GetCapturedStdout();
-  const size_t first = out.find(kCarouselLine);
-  ASSERT_NE(first, std::string::npos) << out;
-  EXPECT_EQ(out.find(kCarouselLine, first + 1), std::string::npos) << out;
+  // Without the atlas the timeline is only the still wait; then the carousel is asked for
+  // (here without a set list, so it shows its plain screen).
   EXPECT_TRUE(intro->isFinished());
+  EXPECT_NE(director->getRunningScene(), scene);
 }
 
 }  // namespace

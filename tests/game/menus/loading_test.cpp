@@ -10,7 +10,7 @@
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
 #include "menus/loading.h"
-#include "menus/menus_test.h"
+#include "menus_test.h"
 
 namespace {
 
