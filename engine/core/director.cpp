@@ -133,8 +133,9 @@ void Director::popToSceneStackLevel(int level) {
   pendingSwitches.push_back({SwitchOp::PopTo, sceneStack.back(), level});
 }
 
-void Director::end() {
+void Director::end(int status) {
   ending = true;
+  exitStatus = status;
 }
 
 void Director::traceScene(const char* op) {

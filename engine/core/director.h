@@ -43,9 +43,11 @@ class Director {
   void popToSceneStackLevel(int level);
   Scene* getRunningScene() const { return runningScene.get(); }
   size_t getSceneStackSize() const { return sceneStack.size(); }
-  // End the application: the host leaves its loop after the current frame.
-  void end();
+  // End the application: the host leaves its loop after the current frame and exits with
+  // `status` (an application that finds its own command line wrong at launch passes 2).
+  void end(int status = 0);
   bool isEnding() const { return ending; }
+  int getExitStatus() const { return exitStatus; }
 
   // ---- view ----
   // Set by the host. The game uses no design resolution, so points are pixels.
@@ -53,6 +55,11 @@ class Director {
   const Size& getWinSize() const { return winSize; }
   Size getVisibleSize() const { return winSize; }
   Vec2 getVisibleOrigin() const { return {0, 0}; }
+  // Screen dots per inch, set by the host (the display's own on the desktop, a fixed value
+  // headless), so that a gesture measured in inches means the same on every screen.
+  static constexpr float DEFAULT_DPI = 160.0f;
+  void setScreenDpi(float dpi) { screenDpi = dpi > 0 ? dpi : DEFAULT_DPI; }
+  float getScreenDpi() const { return screenDpi; }
 
   // ---- frame loop ----
   void setAnimationInterval(double seconds) { animationInterval = seconds; }
@@ -113,11 +120,13 @@ class Director {
   std::vector<PendingSwitch> pendingSwitches;
 
   Size winSize{960, 640};
+  float screenDpi = DEFAULT_DPI;
   double animationInterval = 1.0 / 60.0;
   bool fixedStep = false;
   bool animating = true;
   bool paused = false;
   bool ending = false;
+  int exitStatus = 0;
   bool displayStats = false;
   // The first scene is made outside any frame, at the time of the frame that shows it, so
   // that frame gives its timers and actions no time.

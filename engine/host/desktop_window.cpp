@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/host/remote_keys.h"
 #include "engine/input/key_input.h"
 #include "engine/input/touch_input.h"
 #include "engine/nodes/text_field_input.h"
@@ -115,6 +116,13 @@ bool DesktopWindow::pollEvents(Application& app) {
           TextInput::deleteBackward();
         } else if (typing && down && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
           TextInput::insertText("\n");
+        } else if (!typing && (key == SDLK_RIGHT || key == SDLK_LEFT || key == SDLK_RETURN ||
+                               key == SDLK_KP_ENTER)) {
+          // A remote's buttons act once per press; holding the key does not repeat them.
+          if (!down || event.key.repeat) break;
+          RemoteKeys::press(key == SDLK_LEFT    ? EventKeyboard::KeyCode::KEY_LEFT_ARROW
+                            : key == SDLK_RIGHT ? EventKeyboard::KeyCode::KEY_RIGHT_ARROW
+                                                : EventKeyboard::KeyCode::KEY_ENTER);
         } else if (key == SDLK_ESCAPE || (key == SDLK_BACKSPACE && !typing)) {
           if (event.key.repeat) break;
           if (down)
@@ -141,6 +149,14 @@ bool DesktopWindow::pollEvents(Application& app) {
     }
   }
   return open;
+}
+
+float DesktopWindow::getDisplayDpi() const {
+  const int display = SDL_GetWindowDisplayIndex(static_cast<SDL_Window*>(window));
+  float diagonal = 0, horizontal = 0, vertical = 0;
+  if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, &horizontal, &vertical) != 0) return 0;
+  // Drags are measured along both axes; the diagonal figure is the display's own average.
+  return diagonal > 0 ? diagonal : horizontal;
 }
 
 void DesktopWindow::swapBuffers() {

@@ -3,7 +3,9 @@
 //   left mouse button   finger 0          right mouse button   finger 1
 //   Escape              back key          Backspace            back key, or deletes a character
 //                                                              when a text field is attached
-//   Return              ends text entry   typed text           into the attached text field
+//   Right, Enter        remote select     Left                 remote left ("appleTV" 11 / 100,
+//                                                              remote_keys.h)
+//   Return              ends text entry while a text field is attached; typed text goes into it
 //   focus lost / gained background / foreground of the application
 // SDL headers stay in the .cpp.
 #pragma once
@@ -28,6 +30,8 @@ class DesktopWindow {
   // Handles pending events; false once the window was closed.
   bool pollEvents(Application& app);
   void swapBuffers();
+  // The dots per inch SDL reports for the window's display; 0 when it cannot tell.
+  float getDisplayDpi() const;
 
  private:
   DesktopWindow() = default;

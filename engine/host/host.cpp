@@ -129,6 +129,10 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   Director* director = Director::getInstance();
   director->setWinSize(Size(static_cast<float>(options.width), static_cast<float>(options.height)));
   director->setFixedStep(options.fixedStep);
+  // Headless has no display to ask: a fixed value keeps runs alike on every machine.
+  float dpi = options.dpi.value_or(0.0f);
+  if (dpi <= 0 && window) dpi = window->getDisplayDpi();
+  director->setScreenDpi(dpi > 0 ? dpi : Director::DEFAULT_DPI);
   director->setRenderer(renderer.get());
   selectAudioBackend(config, options);
 
@@ -154,7 +158,10 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   using SteadyClock = std::chrono::steady_clock;
   auto nextFrame = SteadyClock::now();
   while (true) {
-    if (director->isEnding()) break;
+    if (director->isEnding()) {
+      exitCode = director->getExitStatus();
+      break;
+    }
     if (options.frames && frame >= static_cast<unsigned long>(*options.frames)) break;
     if (options.seconds && clock + 1e-9 >= *options.seconds) break;
     if (window && !window->pollEvents(app)) break;

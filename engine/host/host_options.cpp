@@ -48,7 +48,7 @@ std::string hostUsage(const HostConfig& config) {
                                     "[--trace FILE]",       "[--audio-out FILE.wav]",
                                     "[--assets DIR]",       "[--writable DIR]",
                                     "[--device-lang CODE]", "[--frame-stats FILE]",
-                                    "[--redraw-always]"};
+                                    "[--redraw-always]",    "[--dpi N]"};
   for (const HostFlag& flag : config.flags)
     words.push_back("[" + flag.name + (flag.valueName.empty() ? "" : " " + flag.valueName) + "]");
   const std::string head = "usage: " + config.programName;
@@ -121,6 +121,13 @@ bool parseHostOptions(const std::vector<std::string>& args, const HostConfig& co
       if (!parseInt(value, frames) || frames <= 0)
         return fail("--frames wants a positive whole number, not '" + value + "'");
       o.frames = frames;
+    } else if (option == "--dpi") {
+      if (!takeValue()) return false;
+      double dpi = 0;
+      // Beyond these no screen is made; a typo like 0.3 or 30000 is refused, not obeyed.
+      if (!parseDouble(value, dpi) || dpi < 20 || dpi > 2000)
+        return fail("--dpi wants dots per inch from 20 to 2000, not '" + value + "'");
+      o.dpi = static_cast<float>(dpi);
     } else if (option == "--script" || option == "--screenshot-dir" || option == "--trace" ||
                option == "--audio-out" || option == "--assets" || option == "--writable" ||
                option == "--device-lang" || option == "--frame-stats") {

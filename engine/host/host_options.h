@@ -2,8 +2,10 @@
 //   PROGRAM [--size WxH] [--headless] [--fixed-step] [--seconds S | --frames N]
 //           [--script FILE] [--screenshot-dir DIR] [--trace FILE] [--audio-out FILE.wav]
 //           [--assets DIR] [--writable DIR] [--device-lang CODE] [--frame-stats FILE]
-//           [--redraw-always]
+//           [--redraw-always] [--dpi N]
 //           [the application's own flags, from its HostConfig]
+// --dpi sets the screen's dots per inch (default: the display's own on the desktop, 160
+// headless, so headless runs turn gestures the same way on every machine).
 // Every option takes its value as the next argument (or after '=': --size=800x600).
 // parseHostOptions fails on an unknown option, a missing or bad value (an application flag's
 // own check included), --seconds together with --frames, and --audio-out without --fixed-step
@@ -34,6 +36,7 @@ struct HostOptions {
   std::string deviceLang;  // what the device reports (DeviceLanguage override)
   std::string frameStats;
   bool redrawAlways = false;  // draw every frame, even one equal to the last
+  std::optional<float> dpi;
   bool help = false;
 };
 

@@ -130,8 +130,12 @@ bool InputScript::parse(const std::string& source, const std::string& name, std:
       c.to = {n[2], n[3]};
       c.seconds = n[4];
     } else if (verb == "key") {
-      if (argc != 1 || words[1] != "back") return fail("key wants 'back'");
-      c.op = ScriptCommand::Op::KeyBack;
+      const bool remote =
+          argc == 1 && (words[1] == "left" || words[1] == "right" || words[1] == "enter");
+      if (argc != 1 || (words[1] != "back" && !remote))
+        return fail("key wants 'back', 'left', 'right' or 'enter'");
+      c.op = remote ? ScriptCommand::Op::RemoteKey : ScriptCommand::Op::KeyBack;
+      c.text = words[1];
     } else if (verb == "text") {
       if (argc != 1 || !quoted[1]) return fail("text wants one \"quoted\" text");
       c.op = ScriptCommand::Op::Text;

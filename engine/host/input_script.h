@@ -4,6 +4,7 @@
 //   wait SECONDS                    tap X Y               down X Y [ID]
 //   move X Y [ID]                   up X Y [ID]           hold X Y SECONDS
 //   drag X1 Y1 X2 Y2 SECONDS        key back              text "UTF-8 TEXT"
+//   key left | key right | key enter    the remote keys of the desktop (remote_keys.h)
 //   shot NAME.png                   quit
 //   until scene NAME [TIMEOUT]      until event NAME [PAYLOAD] [TIMEOUT]
 //
@@ -32,6 +33,7 @@ struct ScriptCommand {
     Hold,
     Drag,
     KeyBack,
+    RemoteKey,
     Text,
     Shot,
     Quit,
@@ -44,7 +46,7 @@ struct ScriptCommand {
   Vec2 to{0, 0};
   int finger = 0;
   double seconds = 0;  // wait, hold, drag; the timeout of until
-  std::string text;    // text, shot file, scene or event name
+  std::string text;    // text, shot file, scene or event name, key name
   std::string payload;
   bool hasPayload = false;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
+#include "engine/host/remote_keys.h"
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_custom.h"
@@ -177,6 +178,10 @@ void ScriptPlayer::step(double clock) {
           KeyInput::released(EventKeyboard::KeyCode::KEY_BACK);
           advance();
         }
+        return;
+      case Op::RemoteKey:
+        RemoteKeys::press(keyCodeFromName(c.text));
+        advance();
         return;
       case Op::Text:
         TextInput::insertText(c.text);

@@ -6,6 +6,7 @@
 
 #include "app/game_options.h"
 #include "app/languages.h"
+#include "app/lesson_opener.h"
 #include "app/parameters.h"
 #include "app/screen_metrics.h"
 #include "app/texture_loader.h"
@@ -97,6 +98,19 @@ bool GameApplication::applicationDidFinishLaunching() {
   computeMetrics();
   loadSpriteSheets();
   loadShaderPrograms();
+  const std::string& lesson = GameOptions::getInstance().open;
+  if (!lesson.empty()) {
+    // A name that is no character is a mistake on the command line: exit 2 as for any other.
+    if (LessonOpener::findCharacter(lesson).empty()) {
+      engine::Log::diagnostic("glebnik", LessonOpener::unknownCharacterMessage(lesson));
+      director->end(2);
+      return true;
+    }
+    engine::Analytics::getInstance().startSession();
+    analyticsSessionOpen = true;
+    LessonOpener::open(lesson);
+    return true;
+  }
   engine::Scene* intro = Intro::createScene();
   engine::Analytics::getInstance().startSession();
   analyticsSessionOpen = true;

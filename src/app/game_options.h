@@ -5,6 +5,7 @@
 //   --camera-image FILE  the picture the desktop camera hands back
 //   --packs-url ADDRESS  where resource packs are fetched from (an https address, a loopback
 //                        http one, or a folder); default: the deployment settings' address
+//   --open NAME          starts at the lesson of that character (lesson_opener.h)
 #pragma once
 
 #include <string>
@@ -16,6 +17,7 @@ struct GameOptions {
   std::string lang;
   std::string cameraImage;
   std::string packsUrl;
+  std::string open;
 
   // The options of this run (empty until the host has read the command line).
   static GameOptions& getInstance();

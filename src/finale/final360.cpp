@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "finale/reading_helpers.h"
+#include "lesson/current_animal_config.h"
 
 namespace {
 
@@ -21,6 +22,11 @@ Final360::Frames lookUp(const std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+// The character configuration owns its Final360 through this deleter, which needs the full type.
+void Final360Deleter::operator()(Final360* final360) const {
+  delete final360;
+}
 
 Final360::Final360(const std::vector<std::string>& finishFrameNames, const std::string& audio,
                    const std::vector<std::string>& turnFrameNames,

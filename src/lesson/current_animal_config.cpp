@@ -4,15 +4,7 @@
 
 #include "app/parameters.h"
 
-#if __has_include("finale/final360.h")
-#include "finale/final360.h"
-void Final360Deleter::operator()(Final360* final360) const {
-  delete final360;
-}
-#else
-// Until the finale exists nothing can make a Final360, so there is never one to delete.
-void Final360Deleter::operator()(Final360*) const {}
-#endif
+// Final360Deleter is defined beside Final360 (finale/final360.cpp), which it must see whole.
 
 CurrentAnimalConfig* CurrentAnimalConfig::create(const std::string& name,
                                                  const std::string& colorHex,

@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Finite as a double, infinite as the float of a point.
         BadScript{"up 4 3.7e55", "s.txt:1: up wants X Y [ID] with ID 0 to 9"},
         BadScript{"drag 0 0 -1e39 0 1", "s.txt:1: drag wants X1 Y1 X2 Y2 SECONDS"},
-        BadScript{"key home", "s.txt:1: key wants 'back'"},
+        BadScript{"key home", "s.txt:1: key wants 'back', 'left', 'right' or 'enter'"},
         BadScript{"text hello", "s.txt:1: text wants one \"quoted\" text"},
         BadScript{"text \"open", "s.txt:1: unclosed quote"},
         BadScript{"shot ../x.png", "s.txt:1: shot wants a file NAME.png (no folders)"},

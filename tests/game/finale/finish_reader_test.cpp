@@ -179,6 +179,17 @@ TEST_F(FinishReaderTest, TheViewReadsTheFinaleIntoTheCharacterWithItsPictures) {
   EXPECT_EQ(f->lipsText, "[Bear_voice]");
 }
 
+TEST_F(FinishReaderTest, ClosingTheLessonDeletesTheFinaleWithTheCharacter) {
+  write360(mode360(4));
+  writeFinish(kFinish);
+  { Figure360 view; }
+  ASSERT_NE(CurrentAnimalConfig::instance->final360, nullptr);
+  engine::SpriteFrame* lips = cached("Bear_lips_02.png");
+  const unsigned held = lips->getReferenceCount();
+  CurrentAnimalConfig::destroyInstance();
+  EXPECT_EQ(lips->getReferenceCount(), held - 1);  // the finale's hold on its frame is gone
+}
+
 TEST_F(FinishReaderTest, AMissingFinishLeavesTheViewWorkingWithoutAFinale) {
   write360(mode360(4));
   std::unique_ptr<Figure360> view;
