@@ -39,7 +39,7 @@ class HttpProgressTest : public testing_support::EngineTest {
     EngineTest::TearDown();
   }
   engine::RefPtr<HttpRequest> request(const std::string& url, Seen& seen) {
-    engine::RefPtr<HttpRequest> r = HttpRequest::create();
+    engine::RefPtr<HttpRequest> r(HttpRequest::create());
     r->setUrl(url);
     r->setTimeout(10);
     r->setProgressCallback([&seen](uint64_t received, uint64_t total) {

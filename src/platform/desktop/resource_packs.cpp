@@ -195,7 +195,7 @@ void ResourcePacks::fetch(const Pack& pack) {
   }
   inFlight.insert(pack.name);
   trace(pack.name, "fetching");
-  engine::RefPtr<engine::HttpRequest> request = engine::HttpRequest::create();
+  engine::RefPtr<engine::HttpRequest> request(engine::HttpRequest::create());
   request->setUrl(url);
   request->setTimeout(kFetchTimeout);
   request->setLocalFilesAllowed(localFile);
