@@ -60,6 +60,16 @@ engine::ActionInstant* action(std::function<void()> run) {
 
 }  // namespace
 
+engine::ActionInstant* AudioConstructor::narration(const std::string& text,
+                                                   const std::string& comment, bool stopFirst) {
+  return getAudioAction(text, comment, true, 0, stopFirst, 1.0f);
+}
+
+engine::ActionInstant* AudioConstructor::effect(const std::string& text, const std::string& comment,
+                                                bool stopFirst) {
+  return getAudioAction(text, comment, false, 0, stopFirst, 1.0f);
+}
+
 engine::ActionInstant* AudioConstructor::getAudioAction(const std::string& text,
                                                         const std::string& comment, bool narration,
                                                         float pitch, bool stopFirst, float tempo) {

@@ -48,6 +48,12 @@ class AudioConstructor {
   static engine::ActionInstant* getAudioAction(const std::string& text, const std::string& comment,
                                                bool narration, float pitch, bool stopFirst,
                                                float tempo);
+  // The two forms nearly every scene uses, at no pitch change and normal tempo: text as a
+  // narration, and text as a sound that is not one.
+  static engine::ActionInstant* narration(const std::string& text, const std::string& comment,
+                                          bool stopFirst = false);
+  static engine::ActionInstant* effect(const std::string& text, const std::string& comment,
+                                       bool stopFirst = false);
 
   // Plays a file once at full volume and remembers its id in AIDs, even -1.
   static int play(const std::string& path);
