@@ -56,8 +56,8 @@ std::string cutTo200Glyphs(engine::Label* label, std::string t) {
 
 void BM_LabelLayoutAndSubmit(benchmark::State& state) {
   if (!std::filesystem::exists(kFont)) return state.SkipWithError("fonts-dejavu-core missing");
-  engine::RefPtr<engine::Label> label =
-      engine::Label::createWithTTF("", kFont, 32, engine::Size(900, 0));
+  engine::RefPtr<engine::Label> label(
+      engine::Label::createWithTTF("", kFont, 32, engine::Size(900, 0)));
   const std::string texts[2] = {cutTo200Glyphs(label.get(), text200('A')),
                                 cutTo200Glyphs(label.get(), text200('B'))};
   CountingRenderer renderer;
@@ -73,8 +73,8 @@ BENCHMARK(BM_LabelLayoutAndSubmit);
 
 void BM_LabelSubmitOnly(benchmark::State& state) {
   if (!std::filesystem::exists(kFont)) return state.SkipWithError("fonts-dejavu-core missing");
-  engine::RefPtr<engine::Label> label =
-      engine::Label::createWithTTF("", kFont, 32, engine::Size(900, 0));
+  engine::RefPtr<engine::Label> label(
+      engine::Label::createWithTTF("", kFont, 32, engine::Size(900, 0)));
   cutTo200Glyphs(label.get(), text200('A'));
   CountingRenderer renderer;
   for (auto _ : state)
@@ -100,10 +100,10 @@ std::string writeHandsModel() {
 
 void BM_HandsAnimatedCpu(benchmark::State& state) {
   const std::string path = writeHandsModel();
-  engine::RefPtr<engine::Sprite3D> hands = engine::Sprite3D::create(path);
-  engine::RefPtr<engine::Animation3D> clip = engine::Animation3D::create(path);
+  engine::RefPtr<engine::Sprite3D> hands(engine::Sprite3D::create(path));
+  engine::RefPtr<engine::Animation3D> clip(engine::Animation3D::create(path));
   if (!hands || !clip) return state.SkipWithError("model did not load");
-  engine::RefPtr<engine::Animate3D> animate = engine::Animate3D::create(clip.get());
+  engine::RefPtr<engine::Animate3D> animate(engine::Animate3D::create(clip.get()));
   animate->setSpeed(2);
   animate->startWithTarget(hands.get());
   CountingRenderer renderer;

@@ -37,7 +37,7 @@ void Animation::addSpriteFrame(SpriteFrame* frame, float delayUnits) {
   }
   // A negative delay would put frames before their predecessors.
   delayUnits = std::max(0.0f, delayUnits);
-  frames.push_back({frame, delayUnits});
+  frames.push_back({RefPtr<SpriteFrame>(frame), delayUnits});
   totalDelayUnits += delayUnits;
 }
 

@@ -15,7 +15,7 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
       Log::diagnostic("Spawn", "a null action was left out");
       continue;
     }
-    spawn->parts.push_back({action, false});
+    spawn->parts.push_back({RefPtr<FiniteTimeAction>(action), false});
     longest = std::max(longest, action->getDuration());
   }
   spawn->initWithDuration(longest);

@@ -93,7 +93,7 @@ void Director::runWithScene(Scene* scene) {
     return;
   }
   sceneStack.emplace_back(scene);
-  pendingSwitches.push_back({SwitchOp::Run, scene, 0});
+  pendingSwitches.push_back({SwitchOp::Run, RefPtr<Scene>(scene), 0});
   nextDeltaTimeZero = true;
 }
 
@@ -104,13 +104,13 @@ void Director::replaceScene(Scene* scene) {
     return;
   }
   sceneStack.back() = scene;
-  pendingSwitches.push_back({SwitchOp::Replace, scene, 0});
+  pendingSwitches.push_back({SwitchOp::Replace, RefPtr<Scene>(scene), 0});
 }
 
 void Director::pushScene(Scene* scene) {
   if (!scene) return;
   sceneStack.emplace_back(scene);
-  pendingSwitches.push_back({SwitchOp::Push, scene, 0});
+  pendingSwitches.push_back({SwitchOp::Push, RefPtr<Scene>(scene), 0});
 }
 
 void Director::popScene() {

@@ -1,4 +1,9 @@
 // An owning smart pointer for Ref objects: retains what it holds, releases on reset.
+//
+// Taking a raw pointer is spelled out, so that an object changing hands is visible where it
+// happens: RefPtr<T>(p) (or `ref = p`) shares an object someone else holds, such as a factory's
+// autoreleased one, and adds a reference; RefPtr<T>::adopt(new T) takes over the reference a
+// `new` object starts with, with no release to remember.
 #pragma once
 
 #include <cstddef>
@@ -13,8 +18,13 @@ class RefPtr {
  public:
   RefPtr() = default;
   RefPtr(std::nullptr_t) {}
-  RefPtr(T* p) : ptr(p) {
+  explicit RefPtr(T* p) : ptr(p) {
     if (ptr) ptr->retain();
+  }
+  static RefPtr adopt(T* p) {
+    RefPtr owner;
+    owner.ptr = p;
+    return owner;
   }
   RefPtr(const RefPtr& other) : RefPtr(other.ptr) {}
   RefPtr(RefPtr&& other) noexcept : ptr(std::exchange(other.ptr, nullptr)) {}

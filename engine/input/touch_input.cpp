@@ -16,7 +16,7 @@ void TouchInput::dispatch(EventTouch::EventCode code, Touch* touch) {
 
 void TouchInput::began(int id, const Vec2& point) {
   if (liveTouches.count(id)) cancelled(id, liveTouches[id]->getLocation());
-  RefPtr<Touch> touch = Touch::create(id, point);
+  RefPtr<Touch> touch(Touch::create(id, point));
   liveTouches[id] = touch;
   dispatch(EventTouch::EventCode::BEGAN, touch.get());
 }
@@ -36,14 +36,14 @@ void TouchInput::moved(int id, const Vec2& point) {
 }
 
 void TouchInput::ended(int id, const Vec2& point) {
-  RefPtr<Touch> before = getTouch(id);
+  RefPtr<Touch> before(getTouch(id));
   if (!follow(EventTouch::EventCode::ENDED, id, point)) return;
   // Only the touch that ended leaves, not one that began again meanwhile.
   if (getTouch(id) == before.get()) liveTouches.erase(id);
 }
 
 void TouchInput::cancelled(int id, const Vec2& point) {
-  RefPtr<Touch> before = getTouch(id);
+  RefPtr<Touch> before(getTouch(id));
   if (!follow(EventTouch::EventCode::CANCELLED, id, point)) return;
   if (getTouch(id) == before.get()) liveTouches.erase(id);
 }

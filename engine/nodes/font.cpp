@@ -70,8 +70,7 @@ Font* Font::load(const std::string& file, float size) {
     delete font;
     return nullptr;
   }
-  fonts[key] = font;
-  font->release();  // the cache holds the only reference
+  fonts[key] = RefPtr<Font>::adopt(font);  // the cache holds the only reference
   return font;
 }
 

@@ -32,8 +32,8 @@ void main() {
 }  // namespace
 
 GLProgram* sprite3dProgram() {
-  static RefPtr<GLProgram> program =
-      GLProgram::createWithByteArrays(kVertexShader, kFragmentShader, {"a_normal"}, "Sprite3D");
+  static RefPtr<GLProgram> program(
+      GLProgram::createWithByteArrays(kVertexShader, kFragmentShader, {"a_normal"}, "Sprite3D"));
   return program.get();
 }
 

@@ -50,7 +50,7 @@ void GLProgramState::setUniformTexture(const std::string& name, Texture2D* textu
     std::get<TextureUniform>(found->second).texture = texture;
     return;
   }
-  uniforms[name] = TextureUniform{texture, nextTextureUnit++};
+  uniforms[name] = TextureUniform{RefPtr<Texture2D>(texture), nextTextureUnit++};
 }
 
 const float* GLProgramState::getUniformFloat(const std::string& name) const {

@@ -83,14 +83,7 @@ std::string Parameters::getLanguage() const {
 }
 
 void Parameters::setScreenMetrics(const ScreenMetrics& metrics) {
-  narrowScreen = metrics.narrowScreen;
-  visibleWidth = metrics.visibleWidth;
-  visibleHeight = metrics.visibleHeight;
-  winSize = metrics.winSize;
-  figureAreaWidth = metrics.figureAreaWidth;
-  textureScale = metrics.textureScale;
-  photoScale = metrics.photoScale;
-  layoutScale = metrics.layoutScale;
+  static_cast<ScreenMetrics&>(*this) = metrics;
 }
 
 engine::Vec2 Parameters::getMainFigureLayerCenter() const {

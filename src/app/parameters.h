@@ -3,7 +3,8 @@
 //
 // - Created on the first getInstance() (the launch does it before any scene exists). Creation
 //   reads the stored language ("LANG"); on the first start the device language decides.
-// - The metric fields are written once, by the launch (setScreenMetrics), and only read after.
+// - The metric fields are the ScreenMetrics it is made of: written once, by the launch
+//   (setScreenMetrics), and only read after.
 // - Everything here is used on the engine thread, with one exception: the string table reads
 //   the language from the host's threads too, so the language is also kept behind a lock
 //   (getLanguage() returns a copy safe to take from any thread).
@@ -17,7 +18,7 @@
 #include "app/screen_metrics.h"
 #include "engine/core/math.h"
 
-class Parameters {
+class Parameters : public ScreenMetrics {
  public:
   static Parameters* getInstance();
   // For tests only: forgets the instance, so that the next getInstance() reads the stored
@@ -31,7 +32,7 @@ class Parameters {
   // A copy of the current language, safe from any thread.
   std::string getLanguage() const;
 
-  // Copies the launch's metrics into the metric fields.
+  // Takes the launch's metrics as its own.
   void setScreenMetrics(const ScreenMetrics& metrics);
 
   // Where loose component index of count lies in the left area, by the layout named tag.
@@ -44,16 +45,8 @@ class Parameters {
 
   float boost = 1.0f;
   std::string language;
-  bool narrowScreen = false;
   float carouselScale = 2.0f;
   engine::Color3B photoTextColor{0, 203, 209};
-  int visibleWidth = 0;
-  int visibleHeight = 0;
-  engine::Size winSize;
-  int figureAreaWidth = 0;
-  float textureScale = 1.0f;
-  float photoScale = 1.0f;
-  float layoutScale = 1.0f;
 
  private:
   Parameters() = default;

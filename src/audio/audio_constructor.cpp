@@ -60,6 +60,16 @@ engine::ActionInstant* action(std::function<void()> run) {
 
 }  // namespace
 
+engine::ActionInstant* AudioConstructor::narration(const std::string& text,
+                                                   const std::string& comment, bool stopFirst) {
+  return getAudioAction(text, comment, true, 0, stopFirst, 1.0f);
+}
+
+engine::ActionInstant* AudioConstructor::effect(const std::string& text, const std::string& comment,
+                                                bool stopFirst) {
+  return getAudioAction(text, comment, false, 0, stopFirst, 1.0f);
+}
+
 engine::ActionInstant* AudioConstructor::getAudioAction(const std::string& text,
                                                         const std::string& comment, bool narration,
                                                         float pitch, bool stopFirst, float tempo) {
@@ -136,14 +146,20 @@ void AudioConstructor::stop() {
   for (int id : AIDs)
     AudioEngine::stop(id);
   AIDs.clear();
+  narrationAID = -1;
 }
 
 void AudioConstructor::playNext(int finishedId, const std::string& /*path*/) {
-  if (finishedId != -1) std::erase(AIDs, finishedId);
+  if (finishedId != -1) {
+    std::erase(AIDs, finishedId);
+    if (finishedId != narrationAID) return;  // a superseded narration's file
+  }
+  narrationAID = -1;
   if (!audioQueue.empty()) {
     const int id = play(audioQueue.front());
     if (id != -1) {
       AudioEngine::setFinishCallback(id, playNext);
+      narrationAID = id;
       audioQueue.pop_front();
       return;
     }
@@ -202,6 +218,7 @@ void AudioConstructor::resetForTests() {
   q360.clear();
   audioQueue.clear();
   AUDIO_COMMENT.clear();
+  narrationAID = -1;
   backgroundMusicAID = -1;
   randomSource = nullptr;
 }

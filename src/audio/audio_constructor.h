@@ -40,6 +40,10 @@ class AudioConstructor {
   static inline std::deque<std::string> audioQueue;
   // The comment of the narration now in the queue; handed out with "AUDIO_FINISH".
   static inline std::string AUDIO_COMMENT;
+  // The file of the narration now sounding (-1 = none). Only its end moves the queue on: a file
+  // of an earlier narration that still sounds ends quietly, rather than playing the next file
+  // over the current one or posting the current comment early.
+  static inline int narrationAID = -1;
   // -1 = no music playing.
   static inline int backgroundMusicAID = -1;
 
@@ -48,6 +52,12 @@ class AudioConstructor {
   static engine::ActionInstant* getAudioAction(const std::string& text, const std::string& comment,
                                                bool narration, float pitch, bool stopFirst,
                                                float tempo);
+  // The two forms nearly every scene uses, at no pitch change and normal tempo: text as a
+  // narration, and text as a sound that is not one.
+  static engine::ActionInstant* narration(const std::string& text, const std::string& comment,
+                                          bool stopFirst = false);
+  static engine::ActionInstant* effect(const std::string& text, const std::string& comment,
+                                       bool stopFirst = false);
 
   // Plays a file once at full volume and remembers its id in AIDs, even -1.
   static int play(const std::string& path);

@@ -141,8 +141,7 @@ void Figure360::showWithIndex(int index) {
   const bool changed = wrapped != currentFrame;
   currentFrame = wrapped;
   frames[currentFrame]->setVisible(true);
-  if (changed)
-    AudioConstructor::getAudioAction("360_v1", "SOUND_DESIGN_360", false, 0, false, 1.0f);
+  if (changed) AudioConstructor::effect("360_v1", "SOUND_DESIGN_360");
 }
 
 void Figure360::cancelShowing() {

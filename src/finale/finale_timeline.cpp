@@ -29,11 +29,11 @@ FinaleTimeline::FinaleTimeline(const Final360& final360, Figure* figure)
 
 engine::FiniteTimeAction* FinaleTimeline::firstPhase(Confeti* confetti) {
   engine::RefPtr<Confeti> burst(confetti);
-  engine::FiniteTimeAction* celebration = engine::Spawn::create(
-      engine::CallFunc::create([burst] {
-        if (burst) burst->play();
-      }),
-      AudioConstructor::getAudioAction("FireWorks", "SOUND_DESIGN", false, 0, false, 1.0f));
+  engine::FiniteTimeAction* celebration =
+      engine::Spawn::create(engine::CallFunc::create([burst] {
+                              if (burst) burst->play();
+                            }),
+                            AudioConstructor::effect("FireWorks", "SOUND_DESIGN"));
   engine::FiniteTimeAction* turn = engine::TargetedAction::create(
       figure.get(),
       engine::Sequence::create(
@@ -44,8 +44,7 @@ engine::FiniteTimeAction* FinaleTimeline::firstPhase(Confeti* confetti) {
           })));
   engine::FiniteTimeAction* praise =
       engine::Sequence::create(engine::DelayTime::create(kPraiseDelay),
-                               AudioConstructor::getAudioAction(
-                                   final360.doneText, "DONE_FINISH_AUDIO", true, 0, false, 1.0f));
+                               AudioConstructor::narration(final360.doneText, "DONE_FINISH_AUDIO"));
   return engine::Spawn::create(celebration, turn, praise);
 }
 
@@ -95,8 +94,7 @@ void FinaleTimeline::startSecondPhase() {
     finish.push_back(engine::Animate::create(
         engine::Animation::createWithSpriteFrames(frames, final360.interval, 1)));
   }
-  finish.push_back(
-      AudioConstructor::getAudioAction(final360.audio, "ANIMATION", false, 0, false, 1.0f));
+  finish.push_back(AudioConstructor::effect(final360.audio, "ANIMATION"));
   figure->runAction(engine::Sequence::create(engine::Spawn::create(finish),
                                              engine::DelayTime::create(kPauseBeforeTalking),
                                              engine::CallFunc::create([this] { startTalking(); })));

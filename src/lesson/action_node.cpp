@@ -1,7 +1,6 @@
 #include "lesson/action_node.h"
 
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -79,13 +78,7 @@ std::vector<Intervals> ActionNode::intervalsFor(int i) const {
 }
 
 engine::Vec2 ActionNode::heldPiecePosition() const {
-  const float a = handRotate * 0.017453292f;
-  const float c = std::cos(a);
-  const float s = std::sin(a);
-  const float dx = -offsetX * c + offsetY * s;
-  const float dy = -offsetY * c - offsetX * s;
-  const float m = handMirroring ? -1.0f : 1.0f;
-  return {m * dx / 0.66666f, dy / 0.66666f};
+  return Hands::heldPiecePosition(handRotate * 0.017453292f, offsetX, offsetY, handMirroring);
 }
 
 PNode ActionNode::getPNode(const GPNode& g) {
@@ -137,7 +130,7 @@ PNode ActionNode::getPNode(const GPNode& g) {
       // In the hands' coordinates, whose scale is layoutScale / 1.5.
       const float scale = static_cast<float>(double{T} / (double{S} / 1.5));
       sprite->setScale(scale);
-      sprite->setRotation(handMirroring ? handRotate : -handRotate);
+      sprite->setRotation(Hands::heldPieceRotation(handRotate, handMirroring));
       sprite->setPosition(heldPiecePosition());
       if (handMirroring) sprite->setScaleX(-scale);
       if (engine::Node* part = hands->getPartNode())
@@ -148,13 +141,12 @@ PNode ActionNode::getPNode(const GPNode& g) {
       sprite->setScale(T);
       sprite->setPosition(Parameters::getPositionForFigureComponent(i, n, tag));
       sprite->setGlobalZOrder(-1);
-      record.newSprites.push_back(sprite);
+      record.newSprites.emplace_back(sprite);
     }
   }
 
   if (!audioText.empty() && parameters->boost == 1.0f)
-    together.push_back(
-        AudioConstructor::getAudioAction(audioText, "CLAY_AUDIO", true, 0, false, 1.0f));
+    together.push_back(AudioConstructor::narration(audioText, "CLAY_AUDIO"));
 
   record.action = engine::Sequence::create(engine::Spawn::create(together));
   return record;

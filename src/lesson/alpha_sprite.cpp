@@ -40,9 +40,7 @@ FiniteTimeAction* AlphaSprite::getAnimation(const std::vector<Intervals>& interv
     std::vector<FiniteTimeAction*> together = {
         engine::TargetedAction::create(layers[a], engine::FadeOut::create(timing.duration)),
         engine::TargetedAction::create(layers[a + 1], engine::FadeIn::create(timing.duration))};
-    if (withSound)
-      together.push_back(
-          AudioConstructor::getAudioAction("appear", "HANDS", false, 0, false, 1.0f));
+    if (withSound) together.push_back(AudioConstructor::effect("appear", "HANDS"));
     FiniteTimeAction* step = engine::Spawn::create(together);
     if (timing.delay > 0)
       step = engine::Sequence::create(engine::DelayTime::create(timing.delay), step);

@@ -18,8 +18,7 @@ PNode Disappearance::getPNode(const GPNode& g) {
 
   std::vector<engine::FiniteTimeAction*> steps;
   // Spoken whatever the speed, unlike an Action's narration.
-  if (!audioText.empty())
-    steps.push_back(AudioConstructor::getAudioAction(audioText, "", true, 0, false, 1.0f));
+  if (!audioText.empty()) steps.push_back(AudioConstructor::narration(audioText, ""));
   for (const auto& component : components)
     steps.push_back(component->getAnimation(g.sprites, g.figure.get()));
   steps.push_back(engine::CallFunc::create([this] { skippable = true; }));

@@ -99,7 +99,7 @@ int DisappearanceComponent::customAudioIndex() const {
 
 FiniteTimeAction* DisappearanceComponent::flightSound(const std::string& name) const {
   if (Parameters::getInstance()->boost != 1.0f) return nothing();
-  FiniteTimeAction* sound = AudioConstructor::getAudioAction(name, "HANDS", false, 0, false, 1.0f);
+  FiniteTimeAction* sound = AudioConstructor::effect(name, "HANDS");
   return sound ? sound : nothing();
 }
 
@@ -113,8 +113,7 @@ FiniteTimeAction* DisappearanceComponent::figureSequence(Figure* figure) const {
   if (joke && Parameters::getInstance()->boost == 1.0f) {
     const CurrentAnimalConfig* character = CurrentAnimalConfig::instance;
     const std::string sound = (character ? character->name : "") + "/joke.mp3";
-    animation = engine::Spawn::create(
-        animation, AudioConstructor::getAudioAction(sound, "JOKE", false, 0, false, 1.0f));
+    animation = engine::Spawn::create(animation, AudioConstructor::effect(sound, "JOKE"));
   }
   return engine::TargetedAction::create(
       figure, engine::Sequence::create(engine::DelayTime::create(startTime), engine::Show::create(),

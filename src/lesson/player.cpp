@@ -92,7 +92,7 @@ GPNode Player::stateAfter(int previous) const {
     }
     sprite->setScale(T);
     sprite->setPosition(Parameters::getPositionForFigureComponent(i, count, g.state.tag));
-    g.sprites.push_back(sprite);
+    g.sprites.emplace_back(sprite);
   }
 
   g.figure = Figure::createWithSpriteFrameName(g.state.lastFigure);

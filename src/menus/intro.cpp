@@ -104,7 +104,7 @@ void Intro::collectFrames() {
 }
 
 void Intro::playIntroMusic([[maybe_unused]] float dt) {
-  AudioConstructor::getAudioAction("tobrik_audio", "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect("tobrik_audio", "SOUND_DESIGN");
 }
 
 void Intro::openNextScene() {

@@ -80,7 +80,7 @@ FiniteTimeAction* Hands::clipOf(const std::string& file) {
 
 FiniteTimeAction* Hands::soundOf(const std::string& model) {
   if (Parameters::getInstance()->boost != 1.0f) return engine::CallFunc::create(nullptr);
-  return AudioConstructor::getAudioAction(model, "HANDS", false, 0, false, 1.0f);
+  return AudioConstructor::effect(model, "HANDS");
 }
 
 void Hands::setRotation(float r) {
@@ -90,13 +90,16 @@ void Hands::setRotation(float r) {
   // Retained while handled: a piece's own setters may not pull it away under us.
   const std::vector<engine::RefPtr<engine::Node>> pieces(part->getChildren().begin(),
                                                          part->getChildren().end());
-  const float theta = r * 0.0174533f;
-  const float c = std::cos(theta);
-  const float s = std::sin(theta);
-  const float m = mirror ? -1.0f : 1.0f;
+  const engine::Vec2 place = heldPiecePosition(r * 0.0174533f, offsetX, offsetY, mirror);
   for (const auto& piece : pieces) {
-    piece->setRotation(mirror ? r : -r);
-    piece->setPosition(m * (-offsetX * c + offsetY * s) / 0.66666f,
-                       (-offsetY * c - offsetX * s) / 0.66666f);
+    piece->setRotation(heldPieceRotation(r, mirror));
+    piece->setPosition(place);
   }
+}
+
+engine::Vec2 Hands::heldPiecePosition(float radians, float offsetX, float offsetY, bool mirror) {
+  const float c = std::cos(radians);
+  const float s = std::sin(radians);
+  const float m = mirror ? -1.0f : 1.0f;
+  return {m * (-offsetX * c + offsetY * s) / 0.66666f, (-offsetY * c - offsetX * s) / 0.66666f};
 }

@@ -26,6 +26,12 @@ class Hands : public engine::Sprite3D {
 
   // Turns the hands and puts every held piece back at its place, counter-rotated.
   void setRotation(float degrees) override;
+  // Where a held piece sits in the "Part" node of hands turned by `radians`: the point opposite
+  // the hands' offset (design units), counter-rotated, divided by the hands' 0.66666 scale.
+  // Callers convert degrees with their own constant (0.0174533 or 0.017453292).
+  static engine::Vec2 heldPiecePosition(float radians, float offsetX, float offsetY, bool mirror);
+  // The held piece's own rotation that cancels a turn of the hands by `degrees`.
+  static float heldPieceRotation(float degrees, bool mirror) { return mirror ? degrees : -degrees; }
   // The model node (and the child of the same name) that carries the held pieces.
   static constexpr const char* PART_NODE_NAME = "Part";
 

@@ -103,8 +103,7 @@ void StatusBar::setProgress(float value, bool withSound) {
   setVisible(withSound);
   // A sound effect plays as the action is built; running the action would only post an extra
   // "AUDIO_FINISH" with sound off, so it is thrown away.
-  if (withSound)
-    AudioConstructor::getAudioAction("Progress1", "SOUND_DESIGN", false, 0, false, 1.0f);
+  if (withSound) AudioConstructor::effect("Progress1", "SOUND_DESIGN");
 
   rising = value >= progress;
   const float step = rising ? kTickStep : -kTickStep;

@@ -129,7 +129,7 @@ TEST_F(ActionManagerTest, ACallThatStopsItsOwnNodesActionsEndsThemSafely) {
 }
 
 TEST_F(ActionManagerTest, RemoveSelfTakesTheNodeOffTheStageAndStopsItsActions) {
-  RefPtr<Node> node = addNode();
+  RefPtr<Node> node(addNode());
   node->runAction(RepeatForever::create(RotateBy::create(0.1f, 10)));
   node->runAction(Sequence::create(DelayTime::create(0.5f), RemoveSelf::create(), mark("after")));
   stepTo(29);
@@ -144,7 +144,7 @@ TEST_F(ActionManagerTest, RemoveSelfTakesTheNodeOffTheStageAndStopsItsActions) {
 }
 
 TEST_F(ActionManagerTest, ActionsOfANodeOffTheStageWaitUntilItEnters) {
-  RefPtr<Node> node = Node::create();
+  RefPtr<Node> node(Node::create());
   node->runAction(MoveBy::create(1, {60, 0}));
   stepTo(30);
   EXPECT_EQ(node->getPositionX(), 0);
@@ -184,7 +184,7 @@ TEST_F(ActionManagerTest, ATargetedActionKeepsItsNodeAlive) {
   Node* layer = addNode();
   Node* child = Node::create();
   layer->addChild(child);
-  RefPtr<Action> action = layer->runAction(TargetedAction::create(child, FadeOut::create(0.5f)));
+  RefPtr<Action> action(layer->runAction(TargetedAction::create(child, FadeOut::create(0.5f))));
   layer->removeChild(child);
   stepTo(30);  // would fade a deleted node if the action did not hold it
   auto* targeted = static_cast<TargetedAction*>(action.get());
@@ -297,7 +297,7 @@ TEST_F(ActionManagerTest, AClonePlaysTheSameTimelineAsItsOriginal) {
 }
 
 TEST_F(ActionManagerTest, AnActionRunsAgainFromTheStartOnAnotherNodeOnceDone) {
-  RefPtr<Action> move = MoveBy::create(0.1f, {10, 0});
+  RefPtr<Action> move(MoveBy::create(0.1f, {10, 0}));
   Node* first = addNode();
   first->runAction(move);
   stepTo(6);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/core/autorelease_pool.h"
 #include "engine/core/node.h"
 #include "engine/core/ref_ptr.h"
@@ -16,6 +18,8 @@ class Probe : public Node {
     auto* p = new Probe(deleted);
     return autoreleaseIf(p, true);
   }
+  // Not autoreleased: the caller holds the one reference it starts with.
+  static Probe* createOwned(bool* deleted) { return new Probe(deleted); }
   ~Probe() override { *deleted = true; }
 
  private:
@@ -28,7 +32,7 @@ class RefTest : public testing_support::EngineTest {};
 TEST_F(RefTest, AutoreleasedObjectDiesWhenThePoolDrainsUnlessKept) {
   bool dropped = false, kept = false, attached = false;
   Probe::create(&dropped);
-  RefPtr<Probe> keep = Probe::create(&kept);
+  RefPtr<Probe> keep(Probe::create(&kept));
   Node* parent = Node::create();
   parent->retain();
   parent->addChild(Probe::create(&attached));
@@ -50,7 +54,7 @@ TEST_F(RefTest, RefPtrCopiesAndMovesKeepTheCountRight) {
 
   deleted = false;
   raw = Probe::create(&deleted);
-  RefPtr<Probe> a = raw;
+  RefPtr<Probe> a(raw);
   EXPECT_EQ(raw->getReferenceCount(), 2u);
   {
     RefPtr<Probe> b = a;
@@ -63,6 +67,24 @@ TEST_F(RefTest, RefPtrCopiesAndMovesKeepTheCountRight) {
   EXPECT_EQ(raw->getReferenceCount(), 1u);
   a = nullptr;
   EXPECT_TRUE(deleted);
+}
+
+// A raw pointer never becomes an owner unnoticed (a function argument, a push_back, a return):
+// sharing is written RefPtr<T>(p), taking over a new object's reference RefPtr<T>::adopt(p).
+static_assert(!std::is_convertible_v<Probe*, RefPtr<Probe>>);
+static_assert(std::is_constructible_v<RefPtr<Probe>, Probe*>);
+
+TEST_F(RefTest, AdoptTakesOverTheReferenceANewObjectStartsWith) {
+  bool deleted = false;
+  Probe* raw = Probe::createOwned(&deleted);
+  RefPtr<Probe> owner = RefPtr<Probe>::adopt(raw);
+  EXPECT_EQ(raw->getReferenceCount(), 1u);
+  RefPtr<Probe> shared(raw);
+  EXPECT_EQ(raw->getReferenceCount(), 2u);
+  shared.reset();
+  owner.reset();
+  EXPECT_TRUE(deleted) << "no release left to remember";
+  EXPECT_FALSE(RefPtr<Probe>::adopt(nullptr));
 }
 
 TEST_F(RefTest, ObjectsAutoreleasedWhileDrainingWaitForTheNextDrain) {

@@ -126,7 +126,7 @@ TEST_F(SchedulerTest, PausedTimeDoesNotCountTowardsADelay) {
 
 TEST_F(SchedulerTest, NodeTimersWaitForTheStageAndDieWithTheNode) {
   Scene* scene = runScene();
-  RefPtr<Node> node = Node::create();
+  RefPtr<Node> node(Node::create());
   int calls = 0;
   node->schedule([&](float) { ++calls; }, "count");
   frames(3);

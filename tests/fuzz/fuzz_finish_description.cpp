@@ -30,7 +30,7 @@ const std::vector<std::string>& turnNames() {
 
 void setUpOnce() {
   Parameters::getInstance()->language = "FR";
-  static const engine::RefPtr<engine::Texture2D> atlas = engine::Texture2D::create(256, 256);
+  static const engine::RefPtr<engine::Texture2D> atlas(engine::Texture2D::create(256, 256));
   for (const char* name : {"t0.png", "t1.png", "t2.png", "f0.png", "f1.png", "l0.png", "l1.png"})
     engine::SpriteFrameCache::getInstance().addSpriteFrame(
         engine::SpriteFrame::create(atlas, engine::Rect(0, 0, 40, 40)), name);
@@ -54,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
          {&final360->finishFrames, &final360->turnFrames, &final360->lipsFrames})
       for (const auto& frame : *frames)
         check(frame != nullptr);
-    engine::RefPtr<engine::Sprite> figure = engine::Sprite::create();
-    engine::RefPtr<engine::ActionInterval> turn = final360->get360Animation(1.0f / 24);
+    engine::RefPtr<engine::Sprite> figure(engine::Sprite::create());
+    engine::RefPtr<engine::ActionInterval> turn(final360->get360Animation(1.0f / 24));
     turn->startWithTarget(figure.get());
     while (!turn->isDone())
       turn->step(1.0f / 60);

@@ -29,7 +29,7 @@ void setUpOnce() {
   p->figureAreaWidth = 720;
   p->layoutScale = 0.5f;
   p->textureScale = 1.0f;
-  static const engine::RefPtr<engine::Texture2D> atlas = engine::Texture2D::create(256, 256);
+  static const engine::RefPtr<engine::Texture2D> atlas(engine::Texture2D::create(256, 256));
   float size = 10;
   for (const char* name : {"white.png", "a.png", "b.png", "c.png", "d.png", "e.png"}) {
     engine::SpriteFrameCache::getInstance().addSpriteFrame(

@@ -33,7 +33,7 @@ void setUpOnce() {
   p->figureAreaWidth = 720;
   p->layoutScale = 0.5f;
   p->textureScale = 1.0f;
-  static const engine::RefPtr<engine::Texture2D> atlas = engine::Texture2D::create(256, 256);
+  static const engine::RefPtr<engine::Texture2D> atlas(engine::Texture2D::create(256, 256));
   for (const char* name : {"a.png", "b.png", "c.png", "p0.png", "p1.png"})
     engine::SpriteFrameCache::getInstance().addSpriteFrame(
         engine::SpriteFrame::create(atlas, engine::Rect(0, 0, 40, 40)), name);
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
 
   const std::string text(reinterpret_cast<const char*>(data), size);
-  engine::RefPtr<engine::Layer> layer = engine::Layer::create();
+  engine::RefPtr<engine::Layer> layer(engine::Layer::create());
   {
     Figure360 view(text, "Fuzz/360.xml");
     for (engine::Node* node : view.getNodes())

@@ -31,16 +31,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-engine::ActionInstant* narration(const std::string& text, const std::string& comment,
-                                 bool stopFirst = false) {
-  return AudioConstructor::getAudioAction(text, comment, true, 0, stopFirst, 1.0f);
-}
-
-engine::ActionInstant* effect(const std::string& text, const std::string& comment,
-                              bool stopFirst = false) {
-  return AudioConstructor::getAudioAction(text, comment, false, 0, stopFirst, 1.0f);
-}
-
 std::vector<std::string> comments(const std::vector<sequencer_test::Finish>& finishes) {
   std::vector<std::string> all;
   for (const auto& finish : finishes)
@@ -64,7 +54,7 @@ class NarrationQueueTest : public SequencerTest {};
 TEST_F(NarrationQueueTest, PlaysItsFilesInTurnThenPostsAudioFinishWithTheComment) {
   writeMp3("EN/one.mp3", 0.2);
   writeMp3("EN/two.mp3", 0.3);
-  engine::ActionInstant* action = narration("[one]+[two]", "CLAY_AUDIO");
+  engine::ActionInstant* action = AudioConstructor::narration("[one]+[two]", "CLAY_AUDIO");
   EXPECT_TRUE(played().empty()) << "a narration waits for its action to run";
 
   run(action);
@@ -97,7 +87,7 @@ TEST_F(NarrationQueueTest, PlaysItsFilesInTurnThenPostsAudioFinishWithTheComment
 TEST_F(NarrationQueueTest, AFileThatWillNotPlayEndsTheNarrationAtOnce) {
   writeMp3("EN/one.mp3", 0.2);
   writeMp3("EN/two.mp3", 0.2);
-  run(narration("[one]+[missing]+[two]", "CLAY_AUDIO"));
+  run(AudioConstructor::narration("[one]+[missing]+[two]", "CLAY_AUDIO"));
   ASSERT_TRUE(runUntilFinishes(1));
   frames(60);
 
@@ -115,7 +105,7 @@ TEST_F(NarrationQueueTest, NothingToPlayFinishesInTheFrameTheActionRuns) {
     SCOPED_TRACE(text);
     finishes.clear();
     const uint64_t runFrame = nextFrame();
-    run(narration(text, "DONE_FINISH_AUDIO"));
+    run(AudioConstructor::narration(text, "DONE_FINISH_AUDIO"));
     frames(2);
     ASSERT_EQ(comments(finishes), std::vector<std::string>{"DONE_FINISH_AUDIO"});
     EXPECT_EQ(finishes[0].frame, runFrame);
@@ -128,10 +118,10 @@ TEST_F(NarrationQueueTest, TheChoiceComesFromTheRandomSource) {
   writeMp3("EN/second.mp3", 0.1);
   AudioConstructor::setRandomSource(ScriptedRandom::draw);
   ScriptedRandom::script({1, 1});
-  run(narration("[{first},{second}]", "CLAY_AUDIO"));
+  run(AudioConstructor::narration("[{first},{second}]", "CLAY_AUDIO"));
   ASSERT_TRUE(runUntilFinishes(1));
   ScriptedRandom::script({23, 1});
-  run(narration("[{first},{second}]", "CLAY_AUDIO"));
+  run(AudioConstructor::narration("[{first},{second}]", "CLAY_AUDIO"));
   ASSERT_TRUE(runUntilFinishes(2));
   EXPECT_EQ(played(), (std::vector<std::string>{"EN/second.mp3", "EN/first.mp3"}));
 
@@ -144,7 +134,7 @@ TEST_F(NarrationQueueTest, TheChoiceComesFromTheRandomSource) {
     const char* expected =
         NarrationExpression::choose(r1, r2, 2) == 0 ? "EN/first.mp3" : "EN/second.mp3";
     std::srand(seed);
-    run(narration("[{first},{second}]", "CLAY_AUDIO"));
+    run(AudioConstructor::narration("[{first},{second}]", "CLAY_AUDIO"));
     ASSERT_TRUE(runUntilFinishes(finishes.size() + 1, director->getTotalTime() + 5));
     EXPECT_EQ(played().back(), expected) << "seed " << seed;
   }
@@ -152,7 +142,7 @@ TEST_F(NarrationQueueTest, TheChoiceComesFromTheRandomSource) {
 
 TEST_F(NarrationQueueTest, ACarouselSoundIsANarrationOfOneFile) {
   writeMp3("Carousel/AUDIO/Pig.mp3", 0.2);
-  engine::ActionInstant* action = effect("Pig", "DONE_FINISH_AUDIO");
+  engine::ActionInstant* action = AudioConstructor::effect("Pig", "DONE_FINISH_AUDIO");
   EXPECT_EQ(AudioConstructor::AUDIO_COMMENT, "DONE_FINISH_AUDIO") << "set when built";
   run(action);
   ASSERT_TRUE(runUntilFinishes(1));
@@ -165,9 +155,9 @@ TEST_F(NarrationQueueTest, ACarouselSoundIsANarrationOfOneFile) {
 TEST_F(NarrationQueueTest, StopFirstCutsTheEarlierNarrationShort) {
   writeMp3("EN/long.mp3", 1.0);
   writeMp3("EN/one.mp3", 0.2);
-  run(narration("[long]", "A"));
+  run(AudioConstructor::narration("[long]", "A"));
   frames(10);
-  run(narration("[one]", "B", true));
+  run(AudioConstructor::narration("[one]", "B", true));
   ASSERT_TRUE(runUntilFinishes(1));
   frames(90);
 
@@ -176,15 +166,61 @@ TEST_F(NarrationQueueTest, StopFirstCutsTheEarlierNarrationShort) {
   EXPECT_EQ(comments(finishes), std::vector<std::string>{"B"});
 }
 
+// A narration started without stopFirst while an earlier one still sounds: the earlier file
+// plays on under the new one (nothing stops it), but its end belongs to no queue any more. It
+// must neither start the new queue's next file over the one sounding nor post anything, so a
+// listener waiting for "B" hears of it once, when B's last file has ended.
+struct OverlapCase {
+  const char* name;
+  double earlierSeconds;  // the earlier file, started 10 frames before B
+};
+
+class NarrationOverlap : public SequencerTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(NarrationOverlap, TheEarlierFilesEndIsNotTheNewNarrations) {
+  writeMp3("EN/earlier.mp3", GetParam().earlierSeconds);
+  for (const char* name : {"EN/one.mp3", "EN/two.mp3", "EN/three.mp3"})
+    writeMp3(name, 0.2);
+  std::vector<uint64_t> heardB;
+  director->getEventDispatcher().addCustomEventListener(
+      "AUDIO_FINISH", [&](engine::EventCustom* event) {
+        if (*event->getString() == "B") heardB.push_back(director->getTotalFrames());
+      });
+  run(AudioConstructor::narration("[earlier]", "A"));
+  frames(10);
+  run(AudioConstructor::narration("[one]+[two]+[three]", "B"));
+  frames(150);
+
+  // B's files follow each other: each starts in the frame the one before it ends.
+  EXPECT_EQ(played(), (std::vector<std::string>{"EN/earlier.mp3", "EN/one.mp3", "EN/two.mp3",
+                                                "EN/three.mp3"}));
+  EXPECT_EQ(audio("play", "EN/two.mp3").at(0)["frame"],
+            audio("finish", "EN/one.mp3").at(0)["frame"]);
+  EXPECT_EQ(audio("play", "EN/three.mp3").at(0)["frame"],
+            audio("finish", "EN/two.mp3").at(0)["frame"]);
+  EXPECT_EQ(audio("finish", "EN/earlier.mp3").size(), 1u) << "the earlier file plays to its end";
+  // One "AUDIO_FINISH", B's, when its last file ends; the earlier file's end posts nothing.
+  EXPECT_EQ(comments(finishes), std::vector<std::string>{"B"});
+  ASSERT_EQ(heardB.size(), 1u);
+  EXPECT_EQ(heardB[0], audio("finish", "EN/three.mp3").at(0)["frame"].get<uint64_t>());
+  EXPECT_EQ(AudioConstructor::narrationAID, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlierFile, NarrationOverlap,
+                         ::testing::Values(OverlapCase{"EndsAfterTheNewQueue", 1.0},
+                                           OverlapCase{"EndsWhileTheNewQueuePlays", 0.5}),
+                         [](const ::testing::TestParamInfo<OverlapCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(NarrationQueueTest, AListenerOfAudioFinishMayStartTheNextNarration) {
   writeMp3("EN/one.mp3", 0.1);
   writeMp3("Carousel/AUDIO/Pig.mp3", 0.1);
-  director->getEventDispatcher().addCustomEventListener("AUDIO_FINISH",
-                                                        [this](engine::EventCustom* event) {
-                                                          if (*event->getString() == "A")
-                                                            run(effect("Pig", "B"));
-                                                        });
-  run(narration("[one]", "A"));
+  director->getEventDispatcher().addCustomEventListener(
+      "AUDIO_FINISH", [this](engine::EventCustom* event) {
+        if (*event->getString() == "A") run(AudioConstructor::effect("Pig", "B"));
+      });
+  run(AudioConstructor::narration("[one]", "A"));
   ASSERT_TRUE(runUntilFinishes(2));
   EXPECT_EQ(comments(finishes), (std::vector<std::string>{"A", "B"}));
 }
@@ -329,7 +365,7 @@ TEST_P(SoundEffectTest, PlaysItsFileAndStopsFirstAtItsMoment) {
   ASSERT_GE(earlier, 0);
   auto earlierStopped = [&] { return AudioEngine::getState(earlier) == AudioState::None; };
 
-  engine::ActionInstant* action = effect(c.text, c.comment, true);
+  engine::ActionInstant* action = AudioConstructor::effect(c.text, c.comment, true);
   EXPECT_EQ(played().size(), c.plays == When::AtCall ? 2u : 1u);
   EXPECT_EQ(earlierStopped(), c.stopsEarlier == When::AtCall);
   run(action);
@@ -366,11 +402,11 @@ TEST_F(SoundEffectsTest, ASoundDesign360SoundStopsThePreviousOne) {
   writeTone("SOUND_DESIGN/turn2.wav", 2.0);
   // Ids start at 0 and only ids above 0 are remembered, so a click goes first.
   const int click = AudioConstructor::play("SOUND_DESIGN/T1.mp3");
-  effect("turn1", "SOUND_DESIGN_360");
+  AudioConstructor::effect("turn1", "SOUND_DESIGN_360");
   ASSERT_EQ(AudioConstructor::q360.size(), 1u);
   const int first = AudioConstructor::q360.front();
   frames(1);
-  effect("turn2", "SOUND_DESIGN_360");
+  AudioConstructor::effect("turn2", "SOUND_DESIGN_360");
 
   ASSERT_EQ(AudioConstructor::q360.size(), 1u);
   const int second = AudioConstructor::q360.front();
@@ -384,7 +420,7 @@ TEST_F(SoundEffectsTest, ASoundDesign360SoundStopsThePreviousOne) {
 TEST_F(SoundEffectsTest, AJokeIsUncachedWhenItEndsByItself) {
   writeTone("Jokes/joke1.wav", 0.2);
   writeTone("Jokes/joke2.wav", 0.2);
-  run(effect("Jokes/joke1.wav", "JOKE"));
+  run(AudioConstructor::effect("Jokes/joke1.wav", "JOKE"));
   frames(30);
   const auto finished = audio("finish", "Jokes/joke1.wav");
   const auto uncached = audio("uncache", "Jokes/joke1.wav");
@@ -392,7 +428,7 @@ TEST_F(SoundEffectsTest, AJokeIsUncachedWhenItEndsByItself) {
   ASSERT_EQ(uncached.size(), 1u);
   EXPECT_EQ(uncached[0]["frame"], finished[0]["frame"]);
 
-  run(effect("Jokes/joke2.wav", "JOKE"));
+  run(AudioConstructor::effect("Jokes/joke2.wav", "JOKE"));
   frames(2);
   AudioConstructor::stop();
   frames(30);
@@ -557,7 +593,7 @@ TEST_F(RealtimeNarrationTest, TheChainEndsWithAudioFinish) {
   writeMp3("EN/one.mp3", 0.15);
   writeMp3("EN/two.mp3", 0.15);
   useRealtimeBackend();
-  run(narration("[one]+[two]", "CLAY_AUDIO"));
+  run(AudioConstructor::narration("[one]+[two]", "CLAY_AUDIO"));
   ASSERT_TRUE(runUntilFinishes(1)) << "no AUDIO_FINISH within the deadline";
 
   EXPECT_EQ(played(), (std::vector<std::string>{"EN/one.mp3", "EN/two.mp3"}));

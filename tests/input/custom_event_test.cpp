@@ -94,7 +94,7 @@ TEST_F(CustomEventTest, StopPropagationEndsTheDispatch) {
 
 TEST_F(CustomEventTest, ListenersOfANodeOffTheStageOrPausedResumeOnReentry) {
   Scene* scene = runScene();
-  RefPtr<Node> node = addArea(scene, FULL);
+  RefPtr<Node> node(addArea(scene, FULL));
   addOnNode("node", node);
   node->removeFromParentAndCleanup(false);
   dispatcher().dispatchCustomEvent("E");
@@ -135,7 +135,7 @@ TEST_F(CustomEventTest, AListenerOnANodeThatNeverRanHearsNothing) {
 TEST_F(CustomEventTest, ADestroyedNodeTakesItsListenersAlong) {
   Scene* scene = runScene();
   Node* node = addArea(scene, FULL);
-  RefPtr<EventListenerCustom> listener = listen("E", "node");
+  RefPtr<EventListenerCustom> listener(listen("E", "node"));
   dispatcher().addEventListenerWithSceneGraphPriority(listener, node);
   frames(1);  // the pool lets go, the scene is the only owner
   node->removeFromParent();

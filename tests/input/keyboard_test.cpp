@@ -55,7 +55,7 @@ TEST_F(KeyboardTest, TheBackKeyReachesEveryKeyboardListenerInPriorityOrder) {
 
 TEST_F(KeyboardTest, AScreenThatLeftOrPausedDoesNotHearTheBackKey) {
   Scene* scene = runScene();
-  RefPtr<Node> screen = addArea(scene, FULL);
+  RefPtr<Node> screen(addArea(scene, FULL));
   dispatcher().addEventListenerWithSceneGraphPriority(keys("screen"), screen);
   screen->pause();
   KeyInput::released(KeyCode::KEY_BACK);

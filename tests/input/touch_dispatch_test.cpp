@@ -325,7 +325,7 @@ TEST_F(TouchDispatchTest, ChangingListenersDuringADispatchIsSafe) {
     auto* top = addTouchListener(dispatcher(), layers.top, "top", c.topSwallows, log);
     layers.middleListener = addTouchListener(dispatcher(), layers.middle, "middle", false, log);
     addTouchListener(dispatcher(), layers.bottom, "bottom", false, log);
-    RefPtr<EventListenerTouchOneByOne> keepMiddle = layers.middleListener;
+    RefPtr<EventListenerTouchOneByOne> keepMiddle(layers.middleListener);
     // The pool lets go of the nodes, so that removing one from its parent destroys it.
     frames(1);
 
@@ -358,7 +358,7 @@ TEST_F(TouchDispatchTest, ChangingListenersDuringADispatchIsSafe) {
 
 TEST_F(TouchDispatchTest, ListenersOffTheStageOrPausedHearNothingUntilTheyAreBack) {
   Scene* scene = runScene();
-  RefPtr<Node> layer = addArea(scene, FULL);
+  RefPtr<Node> layer(addArea(scene, FULL));
   addTouchListener(dispatcher(), layer, "layer", false, log);
 
   layer->removeFromParentAndCleanup(false);
@@ -398,7 +398,7 @@ TEST_F(TouchDispatchTest, ACoveredSceneHearsNothingUntilItIsShownAgain) {
 
 TEST_F(TouchDispatchTest, AClaimerThatLeavesMidTouchMissesItsEndButHearsTheNextTouch) {
   Scene* scene = runScene();
-  RefPtr<Node> layer = addArea(scene, FULL);
+  RefPtr<Node> layer(addArea(scene, FULL));
   addTouchListener(dispatcher(), layer, "layer", true, log);
   input.began(0, {10, 10});
   layer->removeFromParentAndCleanup(false);
@@ -416,10 +416,10 @@ TEST_F(TouchDispatchTest, ABeganForAnIdStartsItOverForEveryListener) {
   // A host that reports a new began without ending the old touch: old claims are void.
   Node* layer = addArea(runScene(), LEFT_HALF);
   addTouchListener(dispatcher(), layer, "layer", false, log);
-  RefPtr<Touch> first = Touch::create(0, {10, 10});
+  RefPtr<Touch> first(Touch::create(0, {10, 10}));
   EventTouch began(EventTouch::EventCode::BEGAN, {first.get()});
   dispatcher().dispatchEvent(&began);
-  RefPtr<Touch> second = Touch::create(0, {1000, 10});
+  RefPtr<Touch> second(Touch::create(0, {1000, 10}));
   EventTouch beganAgain(EventTouch::EventCode::BEGAN, {second.get()});
   dispatcher().dispatchEvent(&beganAgain);
   EventTouch ended(EventTouch::EventCode::ENDED, {second.get()});

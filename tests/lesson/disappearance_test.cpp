@@ -51,7 +51,7 @@ class DisappearanceTest : public LessonTest {
       AlphaSprite* sprite = AlphaSprite::createWithSpriteFrameName("piece.png");
       sprite->setPosition(100.0f + 100 * i, 200);
       stage->addChild(sprite);
-      g.sprites.push_back(sprite);
+      g.sprites.emplace_back(sprite);
       g.state.images.push_back("piece.png");
     }
     g.figure = Figure::createWithSpriteFrameName("white.png");

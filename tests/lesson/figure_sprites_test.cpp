@@ -66,8 +66,8 @@ int faded(int from, int to, double p) {
 }
 
 TEST_F(FigureSpritesTest, CrossFadesRunOneAfterAnotherFrameByFrame) {
-  const engine::RefPtr<AlphaSprite> sprite =
-      AlphaSprite::createWithSpriteFrameNames({"l0.png", "l1.png", "l2.png"});
+  const engine::RefPtr<AlphaSprite> sprite(
+      AlphaSprite::createWithSpriteFrameNames({"l0.png", "l1.png", "l2.png"}));
   engine::FiniteTimeAction* animation = sprite->getAnimation({{0, 0.5f}, {1.0f, 0.3f}}, false);
   EXPECT_NEAR(animation->getDuration(), 1.8, 1e-6);
   // Run by the stage, not by the sprite: each fade still acts on its own layer.

@@ -45,7 +45,7 @@ class HttpClientTest : public testing_support::EngineTest {
   // A request whose answer lands in `answer`.
   static engine::RefPtr<HttpRequest> request(const std::string& url, Answer& answer,
                                              double timeout = 5) {
-    engine::RefPtr<HttpRequest> r = HttpRequest::create();
+    engine::RefPtr<HttpRequest> r(HttpRequest::create());
     r->setUrl(url);
     r->setTimeout(timeout);
     r->setResponseCallback([&answer](HttpClient*, HttpResponse* response) {
@@ -271,7 +271,7 @@ TEST_F(HttpClientTest, AnAnswerAfterItsOwnerIsGoneIsDroppedHarmlessly) {
 
   // Tied to an owner's lifetime instead.
   auto owner = std::make_shared<int>(0);
-  engine::RefPtr<HttpRequest> tied = HttpRequest::create();
+  engine::RefPtr<HttpRequest> tied(HttpRequest::create());
   tied->setUrl(server.url("/hello"));
   tied->setOwner(owner);
   tied->setResponseCallback([&called](HttpClient*, HttpResponse*) { ++called; });

@@ -75,7 +75,7 @@ TEST_F(LabelTest, BreaksLinesAtNewlinesSpacesAndOverlongWords) {
 
 TEST_F(LabelTest, CjkAndHangulBreakBetweenCharacters) {
   SKIP_WITHOUT_FONT(kCjkFont);
-  engine::RefPtr<Font> cjk = Font::load(kCjkFont, 32);
+  engine::RefPtr<Font> cjk(Font::load(kCjkFont, 32));
   ASSERT_NE(cjk, nullptr);
   struct Case {
     std::string text, widthOf;
@@ -149,7 +149,7 @@ TEST_F(LabelTest, AlignsLinesInsideTheBox) {
 }
 
 TEST_F(LabelTest, ContentSizeIsTheTextBoxAndScalesIntoTheBoundingBox) {
-  engine::RefPtr<engine::Label> label = engine::Label::createWithTTF("Title", kLatinFont, 32);
+  engine::RefPtr<engine::Label> label(engine::Label::createWithTTF("Title", kLatinFont, 32));
   ASSERT_TRUE(label->isFontLoaded());
   const Size size = label->getContentSize();
   EXPECT_FLOAT_EQ(size.width, advanceOf(*font, "Title"));
@@ -164,7 +164,7 @@ TEST_F(LabelTest, ContentSizeIsTheTextBoxAndScalesIntoTheBoundingBox) {
 }
 
 TEST_F(LabelTest, FontCanBeChangedAtRunTime) {
-  engine::RefPtr<engine::Label> label = engine::Label::createWithTTF("Текст", kLatinFont, 20);
+  engine::RefPtr<engine::Label> label(engine::Label::createWithTTF("Текст", kLatinFont, 20));
   const float small = label->getContentSize().height;
   EXPECT_TRUE(label->setTTFConfig({kLatinFont, 40}));
   EXPECT_NEAR(label->getContentSize().height, 2 * small, 2.0f);
@@ -179,8 +179,8 @@ TEST_F(LabelTest, FontCanBeChangedAtRunTime) {
 
 TEST_F(LabelTest, MissingFontGivesOneLineAndDrawsNothing) {
   ::testing::internal::CaptureStderr();
-  engine::RefPtr<engine::Label> label =
-      engine::Label::createWithTTF("Hello", "/no/such/font.ttf", 30, Size(100, 40));
+  engine::RefPtr<engine::Label> label(
+      engine::Label::createWithTTF("Hello", "/no/such/font.ttf", 30, Size(100, 40)));
   const std::string out = ::testing::internal::GetCapturedStderr();
   ASSERT_NE(label, nullptr);
   EXPECT_FALSE(label->isFontLoaded());
@@ -207,7 +207,7 @@ TEST_F(LabelTest, NotAFontFileIsRefused) {
 }
 
 TEST_F(LabelTest, DrawSubmitsOneTintedQuadPerVisibleGlyph) {
-  engine::RefPtr<engine::Label> label = engine::Label::createWithTTF("Hi there", kLatinFont, 32);
+  engine::RefPtr<engine::Label> label(engine::Label::createWithTTF("Hi there", kLatinFont, 32));
   label->setTextColor({200, 100, 50, 255});
   label->setColor({255, 255, 255});
   label->setOpacity(128);

@@ -241,8 +241,7 @@ TEST_F(ParticleSystemTest, TheSeedDecidesTheParticles) {
 TEST_F(ParticleSystemTest, LoadsTheTextureNamedBesideTheDescription) {
   engine::Scene* scene = runScene();
   testing_support::TempDir dir;
-  engine::RefPtr<engine::Image> image = new engine::Image();
-  image->release();  // the RefPtr holds the only reference
+  auto image = engine::RefPtr<engine::Image>::adopt(new engine::Image());
   ASSERT_TRUE(image->initWithRawData(std::vector<uint8_t>(6 * 4 * 4, 255), 6, 4,
                                      engine::PixelFormat::RGBA8888, false));
   ASSERT_TRUE(image->saveToFile(dir.file("confetti.png")));

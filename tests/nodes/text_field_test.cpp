@@ -133,7 +133,7 @@ TEST_F(TextFieldTest, MaxLengthCountsCharactersNotBytes) {
 TEST_F(TextFieldTest, KeyboardGoesToTheAttachedFieldOnly) {
   std::vector<bool> keyboard;
   TextInput::setKeyboardHandler([&](bool open) { keyboard.push_back(open); });
-  engine::RefPtr<TextField> other = TextField::create("E-mail", kLatinFont, 30);
+  engine::RefPtr<TextField> other(TextField::create("E-mail", kLatinFont, 30));
 
   TextInput::insertText("lost");  // nothing attached
   EXPECT_EQ(field->getString(), "");

@@ -30,8 +30,8 @@ engine::Sprite* spriteAt(engine::Node* parent, engine::Texture2D* texture, float
 TEST_F(RenderTest, ConsecutiveSpritesOfOneTextureAreOneDrawCall) {
   engine::Scene* scene = runScene();
   // Kept across frames: the end of a frame releases what nobody holds.
-  engine::RefPtr<engine::Texture2D> red = solid(RED);
-  engine::RefPtr<engine::Texture2D> green = solid(GREEN);
+  engine::RefPtr<engine::Texture2D> red(solid(RED));
+  engine::RefPtr<engine::Texture2D> green(solid(GREEN));
   for (int i = 0; i < 3; ++i)
     spriteAt(scene, red, 20.0f + 30 * i, 20);
   frame();

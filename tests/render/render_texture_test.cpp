@@ -77,7 +77,7 @@ TEST_F(RenderTextureTest, DrawingIntoTheTargetLeavesTheFrameAlone) {
       engine::Sprite::createWithTexture(quadrantTexture(16, white, white, white, white));
   onScreen->setPosition(64, 64);
   scene->addChild(onScreen);
-  engine::RefPtr<engine::RenderTexture> target = engine::RenderTexture::create(32, 32);
+  engine::RefPtr<engine::RenderTexture> target(engine::RenderTexture::create(32, 32));
   ASSERT_NE(target, nullptr);
   engine::Node* elsewhere = engine::Node::create();
   target->render(elsewhere, {0, 0, 1, 1});

@@ -1,11 +1,11 @@
 #include "platform/android/android_helper.h"
 
 #include <climits>
-#include <cstdio>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/nodes/text_field_utf8.h"
 #include "platform/android/jni_helper.h"
 
@@ -77,7 +77,7 @@ void AndroidHelper::savePhotoToGallery(const unsigned char* bytes, unsigned long
   JavaCall call("saveImageToGallery", "([BI)V");
   // A Java array holds at most INT_MAX bytes; a longer image must not arrive truncated.
   if (count > static_cast<unsigned long>(INT_MAX)) {
-    std::fprintf(stderr, "JNI: saveImageToGallery: %lu bytes do not fit a Java array\n", count);
+    engine::Log::diagnosticf("JNI", "saveImageToGallery: %lu bytes do not fit a Java array", count);
     return;
   }
   const auto length = static_cast<jsize>(count);

@@ -5,11 +5,11 @@
 // thread.
 #include <jni.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/localizable_string.h"
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/nodes/text_field_utf8.h"
 #include "platform/android/android_helper.h"
@@ -47,8 +47,8 @@ JNIEXPORT void JNICALL Java_com_glebnik_game_GameJniInterface_handleAndroidPhoto
                                                                                  jint length) {
   const jsize held = photo ? env->GetArrayLength(photo) : 0;
   if (length < 0 || length > held) {
-    std::fprintf(stderr, "JNI: handleAndroidPhoto: %d bytes asked of an array of %d; dropped\n",
-                 static_cast<int>(length), static_cast<int>(held));
+    engine::Log::diagnosticf("JNI", "handleAndroidPhoto: %d bytes asked of an array of %d; dropped",
+                             static_cast<int>(length), static_cast<int>(held));
     return;
   }
   std::vector<unsigned char> bytes(static_cast<size_t>(length));
@@ -90,8 +90,8 @@ JNIEXPORT void JNICALL Java_com_glebnik_game_GameJniInterface_nativeAddAdditiona
   engine::FileUtils& files = engine::FileUtils::getInstance();
   if (folder.empty() || !engine::FileUtils::isAbsolutePath(folder) ||
       !files.isDirectoryExist(folder)) {
-    std::fprintf(stderr, "JNI: nativeAddAdditionalResPath: \"%s\" is not a folder; not added\n",
-                 folder.c_str());
+    engine::Log::diagnosticf("JNI", "nativeAddAdditionalResPath: \"%s\" is not a folder; not added",
+                             folder.c_str());
     return;
   }
   files.addSearchPath(folder);

@@ -1,9 +1,10 @@
 #include "platform/android/jni_helper.h"
 
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 #include <string>
+
+#include "engine/core/log.h"
 
 namespace {
 
@@ -36,8 +37,6 @@ std::string describe(JNIEnv* env, jthrowable thrown) {
   std::string result = chars ? chars : "a Java exception";
   if (chars) env->ReleaseStringUTFChars(text, chars);
   env->DeleteLocalRef(text);
-  for (char& c : result)  // one diagnostic line, whatever the message holds
-    if (c == '\n' || c == '\r') c = ' ';
   return result;
 }
 
@@ -130,7 +129,7 @@ bool JniHelper::clearException(JNIEnv* env, const char* doing) {
   if (!env->ExceptionCheck()) return false;
   jthrowable thrown = env->ExceptionOccurred();
   env->ExceptionClear();
-  std::fprintf(stderr, "JNI: %s threw %s\n", doing, describe(env, thrown).c_str());
+  engine::Log::diagnosticf("JNI", "%s threw %s", doing, describe(env, thrown).c_str());
   env->DeleteLocalRef(thrown);
   return true;
 }

@@ -235,7 +235,7 @@ TEST_F(FinaleTimelineTest, EveryDrawOfTheMouthOpensAtLeastOnceAndStartsClosed) {
   start(finish(4));
   for (unsigned seed : {1u, 7u, 42u, 2024u}) {
     std::srand(seed);
-    engine::RefPtr<engine::ActionInterval> mouth = timeline->mouthAnimation();
+    engine::RefPtr<engine::ActionInterval> mouth(timeline->mouthAnimation());
     ASSERT_NE(mouth, nullptr);
     auto* repeat = dynamic_cast<engine::Repeat*>(mouth.get());
     ASSERT_NE(repeat, nullptr);

@@ -44,7 +44,7 @@ class GateLook : public platform_test::PlatformTest {
   // Draws a frame and keeps it as NAME.png beside the test binary.
   engine::RefPtr<engine::Image> draw(const std::string& name) {
     director->mainLoop();
-    engine::RefPtr<engine::Image> image = renderer->captureFramebuffer();
+    engine::RefPtr<engine::Image> image(renderer->captureFramebuffer());
     const auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     if (image) image->saveToFile((folder / (name + ".png")).string(), true);
     return image;

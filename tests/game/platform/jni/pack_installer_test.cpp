@@ -184,6 +184,18 @@ TEST_F(PackInstallerTest, AFailedInstallLeavesNothingBehind) {
   }
 }
 
+TEST_F(PackInstallerTest, WhatAKilledInstallLeftIsClearedByTheNextInstall) {
+  fs::create_directories(base / "packs/.IT.partial-123/IT");
+  std::ofstream(base / "packs/.IT.partial-123/IT/half.wav") << "RI";
+  std::ofstream(base / "packs/.IT.download-456.zip") << "PK";
+  std::ofstream(base / "packs/.DE.download-789.zip") << "PK";  // another pack's: left alone
+  makePack("IT", {"IT/whole.wav=RIFF"});
+  const auto [result, progress] = install("IT");
+  EXPECT_EQ(result, "ok " + (base / "packs" / "IT").string());
+  EXPECT_THAT(packsFolder(), ::testing::UnorderedElementsAre("IT", ".DE.download-789.zip"));
+  EXPECT_FALSE(fs::exists(base / "packs/IT/IT/half.wav"));
+}
+
 TEST_F(PackInstallerTest, APackNameThatCouldNameAnotherFolderIsRefused) {
   for (const char* name : {"../FR", "FR/x", "", "."}) {
     SCOPED_TRACE(name);
