@@ -18,6 +18,7 @@
 #include "engine/actions/spawn.h"
 #include "engine/actions/targeted_action.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
@@ -178,8 +179,7 @@ bool Sets::readSetList() {
   std::vector<SetListEntry> entries;
   const std::string text = engine::FileUtils::getInstance().getStringFromFile(SET_LIST);
   if (!SetList::parse(text, entries)) {
-    std::printf("Error parsing 4\n");
-    std::fflush(stdout);
+    engine::Log::console("Error parsing 4");
     return false;
   }
   for (MenuSet& set : sets)
@@ -247,7 +247,7 @@ void Sets::buildSet(const SetListEntry& entry, int index, float setScale) {
     card->offsetX = item.offsetX;
     card->offsetY = item.offsetY;
     for (const std::string& frameName : item.turnFrames) {
-      std::printf("%s\n", frameName.c_str());
+      engine::Log::console(frameName);
       if (engine::SpriteFrame* frame = cache.getSpriteFrameByName(frameName))
         card->turnFrames.emplace_back(frame);
       else

@@ -20,6 +20,7 @@
 #include "engine/actions/spawn.h"
 #include "engine/actions/targeted_action.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
@@ -94,8 +95,7 @@ void Start::parseAnimalConfig(const std::string& characterName) {
       engine::FileUtils::getInstance().getStringFromFile(StartConfig::pathFor(characterName));
   StartConfig config;
   if (!StartConfig::parse(text, p->getLanguage(), config)) {
-    std::printf("Error parsing 5\n");
-    std::fflush(stdout);
+    engine::Log::console("Error parsing 5");
     // START must still lead to the lesson, which needs a configuration: one from the name.
     if (!CurrentAnimalConfig::instance)
       CurrentAnimalConfig::create(characterName, "", {0.5f, 0.5f}, {0, 0}, 0, 0);
