@@ -146,14 +146,20 @@ void AudioConstructor::stop() {
   for (int id : AIDs)
     AudioEngine::stop(id);
   AIDs.clear();
+  narrationAID = -1;
 }
 
 void AudioConstructor::playNext(int finishedId, const std::string& /*path*/) {
-  if (finishedId != -1) std::erase(AIDs, finishedId);
+  if (finishedId != -1) {
+    std::erase(AIDs, finishedId);
+    if (finishedId != narrationAID) return;  // a superseded narration's file
+  }
+  narrationAID = -1;
   if (!audioQueue.empty()) {
     const int id = play(audioQueue.front());
     if (id != -1) {
       AudioEngine::setFinishCallback(id, playNext);
+      narrationAID = id;
       audioQueue.pop_front();
       return;
     }
@@ -212,6 +218,7 @@ void AudioConstructor::resetForTests() {
   q360.clear();
   audioQueue.clear();
   AUDIO_COMMENT.clear();
+  narrationAID = -1;
   backgroundMusicAID = -1;
   randomSource = nullptr;
 }

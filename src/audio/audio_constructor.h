@@ -40,6 +40,10 @@ class AudioConstructor {
   static inline std::deque<std::string> audioQueue;
   // The comment of the narration now in the queue; handed out with "AUDIO_FINISH".
   static inline std::string AUDIO_COMMENT;
+  // The file of the narration now sounding (-1 = none). Only its end moves the queue on: a file
+  // of an earlier narration that still sounds ends quietly, rather than playing the next file
+  // over the current one or posting the current comment early.
+  static inline int narrationAID = -1;
   // -1 = no music playing.
   static inline int backgroundMusicAID = -1;
 

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/app_test.h"
@@ -234,6 +236,35 @@ TEST_F(GameApplicationTest, MissingSheetsAndShadersStayAbsentAndTheLaunchStillSu
   EXPECT_NE(launchOutput.find("logo frames are missing"), std::string::npos) << launchOutput;
 }
 
+// The order of the launch, read from what it says about files it cannot use: every sheet with a
+// damaged texture and every program without its fragment shader says so once, in the order the
+// launch gets to it (sheets before programs, each in the order of the launch).
+TEST_F(GameApplicationTest, SheetsThenProgramsLoadInTheLaunchsOrder) {
+  for (const char* base : {"Shared/GUI/gui0", "Shared/GUI/gui1", "Shared/Textures/Clays/SD/Clays",
+                           "usa/PIMLOT/HD/-0"}) {
+    dir.write(std::string(base) + ".plist", "<plist><dict><key>frames</key><dict/></dict></plist>");
+    dir.write(std::string(base) + ".png", "not a picture");
+  }
+  dir.write("Shared/Shaders/Shader_Default.vsh", "// vertex\n");
+  GameApplication app;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(launch(app));
+  std::istringstream diagnostics(testing::internal::GetCapturedStderr());
+  std::vector<std::string> order;
+  for (std::string line; std::getline(diagnostics, line);) {
+    for (const char* file :
+         {"gui0.plist", "gui1.plist", "Clays.plist", "-0.plist", "Shader_LinearGradient.fsh",
+          "Shader_LinearGradientProgressBar.fsh", "Shader_TrippleLinearGradient.fsh"})
+      if ((line.rfind("atlas:", 0) == 0 || line.rfind("shader:", 0) == 0) &&
+          line.find(file) != std::string::npos)
+        order.push_back(file);
+  }
+  EXPECT_EQ(order,
+            (std::vector<std::string>{
+                "gui0.plist", "gui1.plist", "Clays.plist", "-0.plist", "Shader_LinearGradient.fsh",
+                "Shader_LinearGradientProgressBar.fsh", "Shader_TrippleLinearGradient.fsh"}));
+}
+
 TEST_F(GameApplicationTest, TheLaunchRemovesWhatInterruptedVoiceWritesLeft) {
   engine::FileUtils::getInstance().setWritablePath(dir.file("writable"));
   const std::string writable = engine::FileUtils::getInstance().getWritablePath();
@@ -284,8 +315,16 @@ TEST_F(GameApplicationTest, AnApplicationThatNeverLaunchedWritesNoSession) {
   EXPECT_TRUE(analyticsTypes().empty());
 }
 
+// The engine's defaults happen to be the same values, so deleting the game's own request would
+// pass unseen: the request must be declared by GameApplication itself, and the host (which
+// holds an Application) must get it.
+static_assert(std::is_same_v<decltype(&GameApplication::surfaceAttributes),
+                             engine::SurfaceAttributes (GameApplication::*)()>,
+              "GameApplication states its own surface attributes");
+
 TEST_F(GameApplicationTest, TheSurfaceHasRgba8Depth24Stencil8) {
-  GameApplication app;
+  GameApplication game;
+  engine::Application& app = game;
   const engine::SurfaceAttributes surface = app.surfaceAttributes();
   EXPECT_EQ(std::vector<int>({surface.red, surface.green, surface.blue, surface.alpha,
                               surface.depth, surface.stencil}),

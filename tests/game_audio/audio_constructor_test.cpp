@@ -166,6 +166,53 @@ TEST_F(NarrationQueueTest, StopFirstCutsTheEarlierNarrationShort) {
   EXPECT_EQ(comments(finishes), std::vector<std::string>{"B"});
 }
 
+// A narration started without stopFirst while an earlier one still sounds: the earlier file
+// plays on under the new one (nothing stops it), but its end belongs to no queue any more. It
+// must neither start the new queue's next file over the one sounding nor post anything, so a
+// listener waiting for "B" hears of it once, when B's last file has ended.
+struct OverlapCase {
+  const char* name;
+  double earlierSeconds;  // the earlier file, started 10 frames before B
+};
+
+class NarrationOverlap : public SequencerTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(NarrationOverlap, TheEarlierFilesEndIsNotTheNewNarrations) {
+  writeMp3("EN/earlier.mp3", GetParam().earlierSeconds);
+  for (const char* name : {"EN/one.mp3", "EN/two.mp3", "EN/three.mp3"})
+    writeMp3(name, 0.2);
+  std::vector<uint64_t> heardB;
+  director->getEventDispatcher().addCustomEventListener(
+      "AUDIO_FINISH", [&](engine::EventCustom* event) {
+        if (*event->getString() == "B") heardB.push_back(director->getTotalFrames());
+      });
+  run(narration("[earlier]", "A"));
+  frames(10);
+  run(narration("[one]+[two]+[three]", "B"));
+  frames(150);
+
+  // B's files follow each other: each starts in the frame the one before it ends.
+  EXPECT_EQ(played(), (std::vector<std::string>{"EN/earlier.mp3", "EN/one.mp3", "EN/two.mp3",
+                                                "EN/three.mp3"}));
+  EXPECT_EQ(audio("play", "EN/two.mp3").at(0)["frame"],
+            audio("finish", "EN/one.mp3").at(0)["frame"]);
+  EXPECT_EQ(audio("play", "EN/three.mp3").at(0)["frame"],
+            audio("finish", "EN/two.mp3").at(0)["frame"]);
+  EXPECT_EQ(audio("finish", "EN/earlier.mp3").size(), 1u) << "the earlier file plays to its end";
+  // One "AUDIO_FINISH", B's, when its last file ends; the earlier file's end posts nothing.
+  EXPECT_EQ(comments(finishes), std::vector<std::string>{"B"});
+  ASSERT_EQ(heardB.size(), 1u);
+  EXPECT_EQ(heardB[0], audio("finish", "EN/three.mp3").at(0)["frame"].get<uint64_t>());
+  EXPECT_EQ(AudioConstructor::narrationAID, -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EarlierFile, NarrationOverlap,
+                         ::testing::Values(OverlapCase{"EndsAfterTheNewQueue", 1.0},
+                                           OverlapCase{"EndsWhileTheNewQueuePlays", 0.5}),
+                         [](const ::testing::TestParamInfo<OverlapCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(NarrationQueueTest, AListenerOfAudioFinishMayStartTheNextNarration) {
   writeMp3("EN/one.mp3", 0.1);
   writeMp3("Carousel/AUDIO/Pig.mp3", 0.1);

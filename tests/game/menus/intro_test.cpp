@@ -9,6 +9,9 @@
 
 #include "app/parameters.h"
 #include "engine/core/scene.h"
+#include "engine/input/event_keyboard.h"
+#include "engine/input/key_input.h"
+#include "engine/input/touch_input.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
@@ -150,6 +153,48 @@ TEST_F(IntroTest, TimelineJingleStillLogoSeventyFramesThenTheCarousel) {
   for (const nlohmann::json& record : records("scene"))
     if (record.value("op", "") == "replace") replaced.push_back(record.value("scene", ""));
   EXPECT_EQ(replaced, std::vector<std::string>{"Sets"});
+}
+
+// A child tapping the logo or pressing back during the intro does not cut it short: it ends
+// and gives way to the carousel in the same frames as without any input, every logo frame shown.
+TEST_F(IntroTest, TapsAndTheBackKeyDoNotShortenIt) {
+  useScreen(1480, 720);
+  engine::Scene* scene = Intro::createScene();
+  const engine::RefPtr<Intro> intro(introOf(scene));
+  ASSERT_NE(intro, nullptr);
+  const engine::RefPtr<engine::Sprite> logo(logoOf(intro.get()));
+  director->runWithScene(scene);
+  engine::TouchInput touches;
+  std::vector<engine::SpriteFrame*> shown;
+  double finishedAt = -1;
+  double carouselAt = -1;
+  for (int frame = 0; director->getTotalTime() < 4.0; ++frame) {
+    const double stamp = director->getTotalTime();
+    if (stamp < kEnd - 0.1) {  // only while the intro is on screen
+      if (frame % 10 == 3) touches.began(0, {740, 360});  // the middle, where the logo is
+      if (frame % 10 == 5) touches.ended(0, {740, 360});
+      if (frame % 10 == 7) touches.began(1, {20, 700});  // a corner
+      if (frame % 10 == 8) touches.ended(1, {20, 700});
+      if (frame % 15 == 4) engine::KeyInput::pressed(engine::EventKeyboard::KeyCode::KEY_BACK);
+      if (frame % 15 == 6) engine::KeyInput::released(engine::EventKeyboard::KeyCode::KEY_BACK);
+    }
+    director->mainLoop();
+    if (intro->isFinished() && finishedAt < 0) finishedAt = stamp;
+    if (director->getRunningScene() != scene) {
+      if (carouselAt < 0) carouselAt = stamp;
+      continue;
+    }
+    if (shown.empty() || shown.back() != logo->getSpriteFrame())
+      shown.push_back(logo->getSpriteFrame());
+  }
+  EXPECT_EQ(shown.size(), 70u);
+  EXPECT_GE(finishedAt, kEnd - 1e-6);
+  EXPECT_LT(finishedAt, kEnd + 1.0 / 60);
+  EXPECT_DOUBLE_EQ(carouselAt, finishedAt + 1.0 / 60);
+  std::vector<std::string> switches;
+  for (const nlohmann::json& record : records("scene"))
+    switches.push_back(record.value("op", "") + " " + record.value("scene", ""));
+  EXPECT_EQ(switches, (std::vector<std::string>{"run Intro", "replace Sets"}));
 }
 
 TEST_F(IntroTest, OpeningTheNextSceneBeforeTheEndDoesNothing) {
