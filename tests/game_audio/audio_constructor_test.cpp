@@ -186,9 +186,9 @@ TEST_P(NarrationOverlap, TheEarlierFilesEndIsNotTheNewNarrations) {
       "AUDIO_FINISH", [&](engine::EventCustom* event) {
         if (*event->getString() == "B") heardB.push_back(director->getTotalFrames());
       });
-  run(narration("[earlier]", "A"));
+  run(AudioConstructor::narration("[earlier]", "A"));
   frames(10);
-  run(narration("[one]+[two]+[three]", "B"));
+  run(AudioConstructor::narration("[one]+[two]+[three]", "B"));
   frames(150);
 
   // B's files follow each other: each starts in the frame the one before it ends.
