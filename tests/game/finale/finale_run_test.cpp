@@ -157,6 +157,25 @@ TEST_P(FinaleRun, TheWholeFinalePlaysInOrderWithThePitchedPhrase) {
     EXPECT_GT(colouredInFigureArea(dir.file(std::string("shots/") + shot)), 500) << shot;
 }
 
+TEST_P(FinaleRun, WithSoundOffTheFinaleRunsSilentlyAtTheTurnsPace) {
+  const std::string name = GetParam();
+  dir.write("writable/settings.json", R"({"SOUND_ON_OFF": "!"})");
+  dir.write("finale.script", "until event AUDIO_FINISH LIPS 20\nwait 0.2\nshot end.png\nquit\n");
+  const Outcome run =
+      harness({"--character", name, "--view", "finale", "--script", dir.file("finale.script")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  for (const nlohmann::json& record : run.trace)
+    EXPECT_NE(record.value("kind", ""), "audio") << record.dump();
+  const int turnEnds = (turnPictures(name) + 1) * 60 / 24 + 1;
+  EXPECT_EQ(run.frameOf("event", "payload", "DONE_FINISH_AUDIO"), 60);
+  EXPECT_EQ(run.frameOf("event", "payload", "DONE_FINISH_AUDIO_360"), turnEnds);
+  // The phrase ends as soon as the character starts talking.
+  const int talking = run.frameOf("event", "name", "FINALE_TALKING");
+  ASSERT_GT(talking, turnEnds);
+  EXPECT_EQ(run.frameOf("event", "payload", "LIPS"), talking + 1);
+  EXPECT_GT(colouredInFigureArea(dir.file("shots/end.png")), 500);
+}
+
 INSTANTIATE_TEST_SUITE_P(Characters, FinaleRun,
                          testing::Values("Bunny", "Caterpillar", "Dragonfly", "Hedgehog", "Parrot",
                                          "Ptero"),
