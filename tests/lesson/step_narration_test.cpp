@@ -76,7 +76,7 @@ class StepNarration : public LessonTest, public ::testing::WithParamInterface<Na
     GPNode g;
     AlphaSprite* piece = AlphaSprite::createWithSpriteFrameName("piece.png");
     stage->addChild(piece);
-    g.sprites.emplace_back(piece);
+    g.sprites.push_back(engine::RefPtr<AlphaSprite>(piece));
     g.state.images.push_back("piece.png");
     g.figure = Figure::createWithSpriteFrameName("white.png");
     stage->addChild(g.figure);
