@@ -12,7 +12,7 @@
 #include "engine/core/director.h"
 #include "engine/core/ref_ptr.h"
 #include "engine/core/scene.h"
-#include "engine/nodes/animation3d.h"
+#include "engine/actions/animation3d.h"
 #include "engine/nodes/font.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite3d.h"

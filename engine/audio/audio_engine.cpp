@@ -8,7 +8,7 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/io/file_utils.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

@@ -19,8 +19,8 @@
 #include "engine/render/egl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/services/device_language.h"
-#include "engine/services/trace.h"
 #include "engine/services/url_opener.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

@@ -16,7 +16,7 @@
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/input/event_touch.h"
 #include "engine/input/touch.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

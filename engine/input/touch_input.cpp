@@ -2,7 +2,7 @@
 
 #include "engine/core/director.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

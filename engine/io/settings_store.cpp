@@ -11,7 +11,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/file_utils.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

@@ -14,7 +14,7 @@
 #include "engine/net/http_response.h"
 #include "engine/net/transfer_rules.h"
 #include "engine/net/url_for_log.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include "app/parameters.h"
 #include "audio/audio_constructor.h"
 #include "engine/actions/actions.h"
-#include "engine/nodes/animation3d.h"
+#include "engine/actions/animation3d.h"
 #include "engine/nodes/sprite.h"
 
 using engine::FiniteTimeAction;

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/director.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "platform/photo_data.h"
 #include "platform/platform_services.h"
 

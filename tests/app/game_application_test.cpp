@@ -27,7 +27,7 @@
 #include "engine/render/shader_cache.h"
 #include "engine/render/texture_cache.h"
 #include "engine/services/analytics.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audio/audio_test_fixture.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 using engine::AudioEngine;
 using engine::AudioState;

@@ -22,7 +22,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/io/settings_store.h"
 #include "engine/services/device_language.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "game_audio/wav_bytes.h"
 
 extern char** environ;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/core/ref_ptr.h"
-#include "engine/nodes/animation3d.h"
+#include "engine/actions/animation3d.h"
 #include "engine/nodes/sprite3d.h"
 #include "hands_test_support.h"
 #include "support/engine_test.h"

@@ -11,7 +11,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_custom.h"
 #include "engine/input/touch_input.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "input_test_support.h"
 #include "support/engine_test.h"
 #include "support/temp_dir.h"

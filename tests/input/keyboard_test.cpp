@@ -10,7 +10,7 @@
 #include "engine/input/event_keyboard.h"
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/input/key_input.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "input_test_support.h"
 #include "support/engine_test.h"
 #include "support/temp_dir.h"

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "engine/io/file_utils.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "io_test_support.h"
 #include "support/temp_dir.h"
 

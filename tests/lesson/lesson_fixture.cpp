@@ -13,7 +13,7 @@
 #include "engine/nodes/sprite3d_model.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/services/device_language.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "game_audio/wav_bytes.h"
 #include "lesson/current_animal_config.h"
 #include "nodes/skinned_model_fixture.h"

@@ -14,7 +14,7 @@
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
 #include "engine/net/transfer_rules.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "net/loopback_server.h"
 #include "support/engine_test.h"
 #include "support/temp_dir.h"

@@ -10,7 +10,7 @@
 
 #include "engine/core/layer_color.h"
 #include "engine/io/plist_reader.h"
-#include "engine/nodes/animation3d.h"
+#include "engine/actions/animation3d.h"
 #include "engine/nodes/font.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/particle_system.h"

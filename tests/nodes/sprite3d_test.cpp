@@ -8,7 +8,7 @@
 
 #include "engine/actions/action_manager.h"
 #include "engine/core/ref_ptr.h"
-#include "engine/nodes/animation3d.h"
+#include "engine/actions/animation3d.h"
 #include "engine/nodes/sprite3d.h"
 #include "node_test_support.h"
 #include "skinned_model_fixture.h"

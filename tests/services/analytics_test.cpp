@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "engine/io/file_utils.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "services_test_support.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 #include <gtest/gtest.h>
 

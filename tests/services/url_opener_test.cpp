@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "services_test_support.h"
 #include "support/temp_dir.h"
 

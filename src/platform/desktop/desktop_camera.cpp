@@ -11,7 +11,7 @@
 #include "app/localizable_string.h"
 #include "engine/core/log.h"
 #include "engine/io/file_utils.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "platform/desktop/desktop_process.h"
 #include "platform/desktop/webcam_still.h"
 #include "platform/platform_bridge.h"

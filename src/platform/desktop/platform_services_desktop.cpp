@@ -8,7 +8,7 @@
 
 #include "app/deployment_settings.h"
 #include "engine/core/log.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "engine/services/url_opener.h"
 #include "platform/desktop/desktop_camera.h"
 #include "platform/desktop/desktop_gallery.h"

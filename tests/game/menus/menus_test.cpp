@@ -14,7 +14,7 @@
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/texture_cache.h"
 #include "engine/services/device_language.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 
 namespace menus_test {
 

@@ -13,7 +13,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/io/settings_store.h"
 #include "engine/services/device_language.h"
-#include "engine/services/trace.h"
+#include "engine/trace/trace.h"
 #include "platform/platform_bridge.h"
 
 namespace platform_test {

@@ -1,4 +1,4 @@
-#include "engine/nodes/animation3d.h"
+#include "engine/actions/animation3d.h"
 
 #include <algorithm>
 
