@@ -1,7 +1,6 @@
 #include "menus/start.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "app/fonts.h"
 #include "app/localizable_string.h"
@@ -33,12 +32,9 @@
 #include "lesson/figure.h"
 #include "menus/sets.h"
 #include "menus/start_config.h"
-#if __has_include("modelling/clay.h")
 #include "modelling/clay.h"
 #include "modelling/dark_stripe_layer.h"
 #include "modelling/main_figure_layer.h"
-#define GLEBNIK_HAS_MODELLING_SCENE 1
-#endif
 #include "modelling/title.h"
 
 namespace {
@@ -77,6 +73,9 @@ bool Start::initScene(const std::string& characterName) {
   if (!initWithColor(engine::Color4B{255, 255, 255, 255}, static_cast<float>(p->visibleWidth),
                      static_cast<float>(p->visibleHeight)))
     return false;
+  // The white fill goes beneath the figure area's backgrounds (global z -1), as the modelling
+  // scene's missing fill lets them show there.
+  setGlobalZOrder(-2);
   loadTextures(characterName);
   parseAnimalConfig(characterName);
   setupGUI();
@@ -142,10 +141,8 @@ void Start::setupGUI() {
 
   engine::Sprite* figureArea = engine::Sprite::create();
   figureArea->setContentSize({F, H});
-#ifdef GLEBNIK_HAS_MODELLING_SCENE
   figureArea->addChild(DarkStripeLayer::create(), 1);
   figureArea->addChild(MainFigureLayer::create(), 2);
-#endif
   figureArea->setAnchorPoint({1, 0});
   figureArea->setPosition(W, H);
   addChild(figureArea, 9);
@@ -482,15 +479,7 @@ void Start::claySceneWillLoad() {
 }
 
 void Start::replaceWithLesson() {
-#ifdef GLEBNIK_HAS_MODELLING_SCENE
   engine::Director::getInstance()->replaceScene(Clay::createScene());
-#else
-  // Until the modelling scene is part of the build, START leads back to the carousel.
-  std::printf("Start: the modelling scene is not part of this build yet\n");
-  std::fflush(stdout);
-  CurrentAnimalConfig::destroyInstance();
-  engine::Director::getInstance()->popScene();
-#endif
 }
 
 void Start::closeScene() {
