@@ -167,6 +167,7 @@ std::string ParentGate::questionText(int a, int b) {
 bool ParentGate::init(const std::string& gateUrl) {
   if (!Layer::init()) return false;
   url = gateUrl;
+  request = PlatformBridge::getParentControlRequest();
   const Parameters* parameters = Parameters::getInstance();
   const float width = static_cast<float>(parameters->visibleWidth);
   const float height = static_cast<float>(parameters->visibleHeight);
@@ -440,7 +441,7 @@ void ParentGate::finish(Outcome outcome) {
 
 void ParentGate::report(bool passed) const {
   if (url.empty()) {
-    PlatformBridge::onParentControlResult(passed);
+    PlatformBridge::onParentControlResult(passed, request);
     return;
   }
   if (passed) engine::UrlOpener::getInstance().open(url);

@@ -82,6 +82,7 @@ class ParentGate : public engine::Layer, public engine::TextFieldDelegate {
   void click();
 
   std::string url;
+  uint64_t request = 0;  // the stored action's request this gate guards
   int first = kLowestFactor;
   int second = kLowestFactor;
   int triesLeft = kTries;

@@ -248,6 +248,22 @@ TEST_F(GateTest, ASecondGateDestroysTheFirstActionUnrun) {
   EXPECT_EQ(secondRuns, 1);
 }
 
+TEST_F(GateTest, AnAnswerOnItsWayNeverRunsTheActionOfALaterGate) {
+  int firstRuns = 0, secondRuns = 0;
+  PlatformBridge::showParentControl([&firstRuns] { ++firstRuns; });
+  tapAnswer(rightAnswer());  // passed; the outcome waits for the next frame
+  // In the same frame, before it arrives, another gate is asked for.
+  PlatformBridge::showParentControl([&secondRuns] { ++secondRuns; });
+  frames(2);
+  EXPECT_EQ(firstRuns, 0) << "replaced before it could run";
+  EXPECT_EQ(secondRuns, 0) << "its own gate has not been answered";
+  ASSERT_NE(gate(), nullptr);
+  ASSERT_TRUE(PlatformBridge::parentControlCallback);
+  tapAnswer(rightAnswer());
+  frames(2);
+  EXPECT_EQ(secondRuns, 1);
+}
+
 TEST_F(GateTest, AnAddressGateOpensItsAddressOnlyWhenPassed) {
   PlatformBridge::parentControlCallback = [this] { ++actionRuns; };
   PlatformBridge::showParentControl(std::string("https://glebnik.com/clay-kit"));
