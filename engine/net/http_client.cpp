@@ -20,14 +20,22 @@ namespace engine {
 
 namespace {
 
-// An answer larger than this is not a web service's reply; stop reading it.
-constexpr size_t MAX_RESPONSE_BYTES = 16u << 20;
 constexpr long MAX_REDIRECTS = 5;
 
 std::unique_ptr<HttpClient>& instanceSlot() {
   static std::unique_ptr<HttpClient> instance;
   return instance;
 }
+
+// The body's progress, shared by the worker (which counts) and the main thread (which reports).
+// Created, reported and released on the main thread; the worker only stores the counts.
+struct Progress {
+  HttpRequest::ProgressCallback callback;
+  std::atomic<uint64_t> received{0};
+  std::atomic<uint64_t> total{0};
+  std::atomic<bool> posted{false};  // a report is waiting on the main thread
+  bool delivered = false;           // main thread: the answer went out, report no more
+};
 
 // What the worker needs, copied on the main thread so that it never touches the request.
 struct Job {
@@ -38,7 +46,10 @@ struct Job {
   std::vector<std::string> headers;
   std::string data;
   double timeout = HttpRequest::DEFAULT_TIMEOUT;
-  unsigned generation = 0;  // of the director it was sent under
+  size_t maxResponseBytes = HttpRequest::DEFAULT_MAX_RESPONSE_BYTES;
+  bool localFile = false;              // a file:// address the request allowed
+  std::shared_ptr<Progress> progress;  // null when nobody asked
+  unsigned generation = 0;             // of the director it was sent under
   long responseCode = 0;
   std::string body;
   std::string error;
@@ -65,6 +76,7 @@ struct HttpClient::Impl {
   void perform(Job& job);
   void finished(std::unique_ptr<Job> job);
   void postDelivery();  // with `mutex` held
+  void postProgress(const std::shared_ptr<Progress>& progress);
   void deliver();
   void ensureLinked();
 };
@@ -74,19 +86,26 @@ namespace {
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
   auto* job = static_cast<Job*>(target);
   const size_t bytes = size * count;
-  if (job->body.size() + bytes > MAX_RESPONSE_BYTES) return 0;  // curl fails the transfer
+  if (job->body.size() + bytes > job->maxResponseBytes) return 0;  // curl fails the transfer
   job->body.append(data, bytes);
   return bytes;
 }
 
 struct ProgressContext {
-  const HttpClient::Impl* impl;
+  HttpClient::Impl* impl;
   const Job* job;
 };
 
-int checkAbandoned(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+int checkAbandoned(void* target, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   auto* context = static_cast<ProgressContext*>(target);
   if (context->job->raw->isCancelled()) return 1;
+  if (const auto& progress = context->job->progress) {
+    const auto received = static_cast<uint64_t>(now > 0 ? now : 0);
+    if (received != progress->received.exchange(received)) {
+      progress->total = static_cast<uint64_t>(total > 0 ? total : 0);
+      context->impl->postProgress(progress);
+    }
+  }
   std::lock_guard lock(context->impl->mutex);
   return context->impl->stopping ? 1 : 0;
 }
@@ -137,7 +156,8 @@ void HttpClient::Impl::perform(Job& job) {
     if (setup == CURLE_OK && code != CURLE_OK) setup = code, refused = name;
   };
   option(curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str()), "address");
-  option(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https"), "protocols");
+  option(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, job.localFile ? "file" : "http,https"),
+         "protocols");
   option(curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
                           net_detail::redirectProtocolsFor(job.url)),
          "redirect protocols");
@@ -174,6 +194,7 @@ void HttpClient::Impl::perform(Job& job) {
   const CURLcode result = curl_easy_perform(curl);
   if (result == CURLE_OK) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &job.responseCode);
+    if (job.localFile) job.responseCode = 200;  // a file has no status; it was read whole
   } else {
     job.responseCode = 0;
     job.body.clear();
@@ -188,6 +209,18 @@ void HttpClient::Impl::finished(std::unique_ptr<Job> job) {
   std::lock_guard lock(mutex);
   completed.push_back(std::move(job));
   postDelivery();
+}
+
+// Worker thread: one report at a time waits on the main thread; it reads the latest counts.
+void HttpClient::Impl::postProgress(const std::shared_ptr<Progress>& progress) {
+  if (progress->posted.exchange(true)) return;
+  std::lock_guard lock(mutex);
+  if (!director) return;
+  director->runOnMainThread([progress] {
+    progress->posted = false;
+    if (progress->delivered || !progress->callback) return;
+    progress->callback(progress->received, progress->total);
+  });
 }
 
 void HttpClient::Impl::postDelivery() {
@@ -213,6 +246,7 @@ void HttpClient::Impl::deliver() {
     if (!job->failure.empty()) record["error"] = job->failure;
     // An answer for a director that is gone has nobody left to read it.
     const bool cancelled = job->request->isCancelled() || job->generation != generation;
+    if (job->progress) job->progress->delivered = true;
     if (cancelled) record["cancelled"] = true;
     Trace::getInstance().write("http", record);
     if (!cancelled && job->request->getResponseCallback()) {
@@ -296,6 +330,12 @@ void HttpClient::send(HttpRequest* request) {
   job->headers = request->getHeaders();
   job->data = request->getRequestData();
   job->timeout = request->getTimeout();
+  job->maxResponseBytes = request->getMaxResponseBytes();
+  job->localFile = request->getLocalFilesAllowed() && job->url.rfind("file://", 0) == 0;
+  if (request->getProgressCallback()) {
+    job->progress = std::make_shared<Progress>();
+    job->progress->callback = request->getProgressCallback();
+  }
   impl->ensureLinked();
   job->generation = impl->generation;
   Trace::getInstance().write("http",

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +51,20 @@ class HttpRequest : public Ref {
   const ResponseCallback& getResponseCallback() const { return callback; }
   void setTag(const std::string& value) { tag = value; }
   const std::string& getTag() const { return tag; }
+  // Called on the main thread while the answer's body arrives, with the bytes so far and the
+  // total the other side announced (0 when it did not). Calls are merged when the main thread
+  // is behind: each brings the latest count. All of them come before the answer.
+  using ProgressCallback = std::function<void(uint64_t received, uint64_t total)>;
+  void setProgressCallback(ProgressCallback value) { progress = std::move(value); }
+  const ProgressCallback& getProgressCallback() const { return progress; }
+  // The largest answer body read; a larger one fails the transfer. Default 16 MiB.
+  static constexpr size_t DEFAULT_MAX_RESPONSE_BYTES = 16u << 20;
+  void setMaxResponseBytes(size_t value) { maxResponseBytes = value; }
+  size_t getMaxResponseBytes() const { return maxResponseBytes; }
+  // Also fetch a file:// address, answered with status 200 when the file is read (a local
+  // folder standing in for a server). Off by default: only http and https are spoken.
+  void setLocalFilesAllowed(bool value) { localFilesAllowed = value; }
+  bool getLocalFilesAllowed() const { return localFilesAllowed; }
 
   // The answer will not be delivered (thread safe).
   void cancel() { cancelled = true; }
@@ -65,6 +81,9 @@ class HttpRequest : public Ref {
   double timeout = DEFAULT_TIMEOUT;
   ResponseCallback callback;
   std::string tag;
+  ProgressCallback progress;
+  size_t maxResponseBytes = DEFAULT_MAX_RESPONSE_BYTES;
+  bool localFilesAllowed = false;
   std::atomic<bool> cancelled = false;
   bool hasOwner = false;
   std::weak_ptr<const void> owner;

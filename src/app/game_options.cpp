@@ -27,6 +27,7 @@ struct GameFlag {
 const GameFlag kGameFlags[] = {
     {"--lang", "CODE", setText<&GameOptions::lang>},
     {"--camera-image", "FILE", setText<&GameOptions::cameraImage>},
+    {"--packs-url", "ADDRESS", setText<&GameOptions::packsUrl>},
     {"--open", "NAME", setText<&GameOptions::open>},
 };
 

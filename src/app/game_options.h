@@ -3,6 +3,8 @@
 // in game_options.cpp.
 //   --lang CODE          the language to start in (the launch stores it before Parameters reads it)
 //   --camera-image FILE  the picture the desktop camera hands back
+//   --packs-url ADDRESS  where resource packs are fetched from (an https address, a loopback
+//                        http one, or a folder); default: the deployment settings' address
 //   --open NAME          starts at the lesson of that character (lesson_opener.h)
 #pragma once
 
@@ -14,6 +16,7 @@
 struct GameOptions {
   std::string lang;
   std::string cameraImage;
+  std::string packsUrl;
   std::string open;
 
   // The options of this run (empty until the host has read the command line).

@@ -31,6 +31,7 @@ class JavaCall {
   jstring string(const std::string& text) {
     return keep(AndroidHelper::string2jstring(env(), text));
   }
+  // A null C string goes as "", as the Java side never expects a null app id.
   jstring string(const char* text) { return string(std::string(text ? text : "")); }
   template <typename T>
   T keep(T ref) {
@@ -78,6 +79,10 @@ void AndroidHelper::savePhotoToGallery(const unsigned char* bytes, unsigned long
   // A Java array holds at most INT_MAX bytes; a longer image must not arrive truncated.
   if (count > static_cast<unsigned long>(INT_MAX)) {
     engine::Log::diagnosticf("JNI", "saveImageToGallery: %lu bytes do not fit a Java array", count);
+    return;
+  }
+  if (!bytes && count > 0) {
+    engine::Log::diagnosticf("JNI", "saveImageToGallery: %lu bytes asked of no image", count);
     return;
   }
   const auto length = static_cast<jsize>(count);

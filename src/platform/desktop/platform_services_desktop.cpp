@@ -14,6 +14,7 @@
 #include "platform/desktop/desktop_gallery.h"
 #include "platform/desktop/desktop_process.h"
 #include "platform/desktop/parent_gate.h"
+#include "platform/desktop/resource_packs.h"
 #include "platform/platform_bridge.h"
 #include "platform/platform_services.h"
 
@@ -30,6 +31,13 @@ void diagnostic(std::string_view line) {
 void openAddress(const char* op, const std::string& url) {
   const bool opened = engine::UrlOpener::getInstance().open(url);
   traceOutcome(op, opened ? "opened" : "refused");
+}
+
+// What the phone's side does when its expansion files are mounted: the packs already here are
+// put on the search paths, and the game hears that the resources are ready.
+void prepareResources() {
+  ResourcePacks::getInstance().mountInstalled();
+  PlatformBridge::onInitComplete();
 }
 
 }  // namespace
@@ -92,21 +100,19 @@ void PlatformServices::showParentControl(const std::string& url, const std::stri
   ParentGate::show(url);
 }
 
-void PlatformServices::loadLang(const std::string&) {
-  diagnostic("Resource packs are not available in this build yet");
-  PlatformBridge::onResourcesStatus(1);
+void PlatformServices::loadLang(const std::string& code) {
+  ResourcePacks::getInstance().load("lang", code);
 }
 
-void PlatformServices::loadChar(const std::string&) {
-  diagnostic("Resource packs are not available in this build yet");
-  PlatformBridge::onResourcesStatus(1);
+void PlatformServices::loadChar(const std::string& name) {
+  ResourcePacks::getInstance().load("character", name);
 }
 
 void PlatformServices::dispatchCall(const std::string& command) {
   if (command == "openCamera")
     DesktopCamera::open();
   else if (command == "prepareResources")
-    return;
+    prepareResources();
   else
     diagnostic("The platform has no command \"" + command + "\"");
 }

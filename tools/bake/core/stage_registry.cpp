@@ -22,7 +22,8 @@
   X(makeHandsStage)         \
   X(makeCharacterStage)     \
   X(makeCharacterListStage) \
-  X(makeSetPicturesStage)
+  X(makeSetPicturesStage)   \
+  X(makePackStage)
 
 namespace bake {
 

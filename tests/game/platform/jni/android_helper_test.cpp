@@ -123,6 +123,12 @@ TEST_F(AndroidHelperTest, AnImageThatNoJavaArrayCanHoldIsSkippedWithOneLine) {
   EXPECT_THAT(takeCalls(), IsEmpty());
 
   ::testing::internal::CaptureStderr();
+  AndroidHelper::savePhotoToGallery(nullptr, 4);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "JNI: saveImageToGallery: 4 bytes asked of no image\n");
+  EXPECT_THAT(takeCalls(), IsEmpty());
+
+  ::testing::internal::CaptureStderr();
   AndroidHelper::savePhotoToGallery(buffer.get(), static_cast<unsigned long>(INT_MAX) + 1);
   said = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(said, HasSubstr("do not fit a Java array"));
