@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/render/image.h"
-#include "support/temp_dir.h"
 #include "support/json_lines.h"
+#include "support/temp_dir.h"
 
 extern char** environ;
 

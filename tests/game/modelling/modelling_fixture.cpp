@@ -168,19 +168,19 @@ int ModellingTest::playedCount(const std::string& prefix) const {
 
 int ModellingTest::settingsWrites(const std::string& key) const {
   int n = 0;
-  for (const auto& record : records(dir.file("trace.jsonl"), "settings"))
+  for (const auto& record : testing_support::readTrace(dir.file("trace.jsonl"), "settings"))
     if (record.value("key", "") == key) ++n;
   return n;
 }
 
 std::string ModellingTest::runningScene() const {
-  const auto scenes = records(dir.file("trace.jsonl"), "scene");
+  const auto scenes = testing_support::readTrace(dir.file("trace.jsonl"), "scene");
   return scenes.empty() ? "" : scenes.back().value("scene", "");
 }
 
 int ModellingTest::finalScenesPushed() const {
   int n = 0;
-  for (const auto& record : records(dir.file("trace.jsonl"), "scene"))
+  for (const auto& record : testing_support::readTrace(dir.file("trace.jsonl"), "scene"))
     if (record.value("op", "") == "push" && record.value("scene", "") == "FinalScene") ++n;
   return n;
 }
