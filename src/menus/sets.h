@@ -82,6 +82,10 @@ class Sets : public engine::LayerColor {
   void onFinishRotateChar();
   void selectChar();
   void openStartScene(const std::string& name);
+  // The own set that holds the character `name` (any case), shown at once as it is after
+  // opening it, with that character centred: how the carousel lies under a lesson opened
+  // directly. False, and nothing changed, when no own set holds it.
+  bool showCharacterRow(const std::string& name);
 
   void onKeyReleased(engine::EventKeyboard::KeyCode key);
   void onEnter() override;
