@@ -366,7 +366,7 @@ void Sets::relabel() {
 }
 
 void Sets::playSound(const std::string& name) {
-  AudioConstructor::getAudioAction(name, "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect(name, "SOUND_DESIGN");
 }
 
 double Sets::nowMs() const {

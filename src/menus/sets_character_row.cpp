@@ -222,8 +222,7 @@ void Sets::onFinishRotateChar() {
   std::vector<engine::SpriteFrame*> frames;
   for (const auto& frame : card->idleFrames)
     frames.push_back(frame.get());
-  std::vector<engine::FiniteTimeAction*> play{
-      AudioConstructor::getAudioAction(card->audio, "ANIMATION", false, 0, false, 1.0f)};
+  std::vector<engine::FiniteTimeAction*> play{AudioConstructor::effect(card->audio, "ANIMATION")};
   if (!frames.empty())
     play.push_back(
         engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, seconds, 1)));

@@ -1,5 +1,6 @@
 #include "platform/platform_bridge.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <memory>
@@ -14,6 +15,10 @@
 #include "platform/platform_services.h"
 
 std::function<void()> PlatformBridge::parentControlCallback;
+
+namespace {
+std::atomic<uint64_t> parentControlRequest{0};
+}  // namespace
 
 namespace {
 
@@ -83,6 +88,7 @@ void PlatformBridge::showParentControl(const std::string& url) {
 void PlatformBridge::showParentControl(std::function<void()> action) {
   // Replacing the waiting action destroys it unrun: only the latest request is answered.
   parentControlCallback = std::move(action);
+  ++parentControlRequest;
   const std::string lang = LocalizableString::getCurrentLang();
   trace("showParentControl", {{"action", true}, {"lang", lang}});
   PlatformServices::showParentControl("", lang);
@@ -139,10 +145,22 @@ void PlatformBridge::onResourcesProgress(float progress) {
 }
 
 void PlatformBridge::onParentControlResult(bool passed) {
-  onEngineThread([passed] { resolveParentControl(passed); });
+  onParentControlResult(passed, parentControlRequest.load());
 }
 
-void PlatformBridge::resolveParentControl(bool passed) {
+void PlatformBridge::onParentControlResult(bool passed, uint64_t request) {
+  onEngineThread([passed, request] { resolveParentControl(passed, request); });
+}
+
+uint64_t PlatformBridge::getParentControlRequest() {
+  return parentControlRequest.load();
+}
+
+void PlatformBridge::resolveParentControl(bool passed, uint64_t request) {
+  if (request != parentControlRequest.load()) {
+    trace("parentControlResult", {{"passed", passed}, {"stale", true}});
+    return;
+  }
   // Taken out before it runs, so an action that opens a new gate keeps that gate's action.
   std::function<void()> action = std::move(parentControlCallback);
   parentControlCallback = nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/host/host_options.h"
 #include "engine/host/input_script.h"
+#include "engine/host/remote_keys.h"
 
 namespace {
 
@@ -179,7 +180,42 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"--frames", "2.5"}, "whole number"}, BadLine{{"--frames", "0"}, "whole number"},
         BadLine{{"--seconds", "1", "--frames", "2"}, "together"},
         BadLine{{"--audio-out", "a.wav"}, "--fixed-step"},
-        BadLine{{"--headless=yes"}, "takes no value"}, BadLine{{"--trace="}, "needs a value"}));
+        BadLine{{"--headless=yes"}, "takes no value"}, BadLine{{"--trace="}, "needs a value"},
+        BadLine{{"--dpi", "0.3"}, "--dpi wants"}, BadLine{{"--dpi", "30000"}, "--dpi wants"},
+        BadLine{{"--dpi", "nan"}, "--dpi wants"}, BadLine{{"--dpi"}, "--dpi needs a value"}));
+
+TEST(HostOptions, DpiIsOptionalAndTakenAsGiven) {
+  HostOptions o;
+  ASSERT_TRUE(parse({}, o));
+  EXPECT_FALSE(o.dpi.has_value()) << "left to the display, or the headless default";
+  ASSERT_TRUE(parse({"--dpi", "326"}, o));
+  EXPECT_FLOAT_EQ(*o.dpi, 326.0f);
+  ASSERT_TRUE(parse({"--dpi=96.5"}, o));
+  EXPECT_FLOAT_EQ(*o.dpi, 96.5f);
+}
+
+TEST(RemoteKeys, RightAndEnterSelectLeftGoesBackEveryOtherKeyIsNoRemoteKey) {
+  using Key = engine::EventKeyboard::KeyCode;
+  EXPECT_EQ(engine::RemoteKeys::codeForKey(Key::KEY_RIGHT_ARROW), 11);
+  EXPECT_EQ(engine::RemoteKeys::codeForKey(Key::KEY_ENTER), 11);
+  EXPECT_EQ(engine::RemoteKeys::codeForKey(Key::KEY_LEFT_ARROW), 100);
+  for (Key key : {Key::KEY_BACK, Key::KEY_ESCAPE, Key::KEY_UP_ARROW, Key::KEY_SPACE, Key::KEY_A})
+    EXPECT_FALSE(engine::RemoteKeys::codeForKey(key).has_value()) << engine::keyCodeName(key);
+}
+
+TEST(InputScript, ReadsTheRemoteKeys) {
+  InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("key right\nkey left\nkey enter\nkey back\n", "s.txt", &error)) << error;
+  const auto& c = script.getCommands();
+  ASSERT_EQ(c.size(), 4u);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(c[i].op, ScriptCommand::Op::RemoteKey) << i;
+  EXPECT_EQ(c[0].text, "right");
+  EXPECT_EQ(c[1].text, "left");
+  EXPECT_EQ(c[2].text, "enter");
+  EXPECT_EQ(c[3].op, ScriptCommand::Op::KeyBack);
+}
 
 TEST(InputScript, ReadsEveryCommand) {
   InputScript script;

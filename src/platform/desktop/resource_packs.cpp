@@ -20,8 +20,8 @@
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
-#include "engine/trace/trace.h"
 #include "engine/services/url_opener.h"
+#include "engine/trace/trace.h"
 #include "platform/desktop/pack_archive.h"
 #include "platform/platform_bridge.h"
 
