@@ -171,7 +171,7 @@ void Sets::arrangeChar() {
     if (card->nameLabel) card->nameLabel->setOpacity(alpha);
     if (card->progressBar) card->progressBar->setOpacity(alpha);
     card->setScale(s * carouselScale);
-    card->setVisible(std::fabs(x) <= 2048);
+    card->setVisible(std::fabs(x) <= 2048 && isOnScreen(sets[c], *card));
   }
 }
 

@@ -22,8 +22,8 @@
 #include "engine/input/touch.h"
 #include "engine/nodes/draw_node.h"
 #include "engine/nodes/label.h"
-#include "engine/trace/trace.h"
 #include "engine/services/url_opener.h"
+#include "engine/trace/trace.h"
 #include "platform/platform_bridge.h"
 
 namespace {
