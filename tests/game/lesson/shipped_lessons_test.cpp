@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/languages.h"
 #include "app/parameters.h"
 #include "app/texture_loader.h"
 #include "audio/audio_constructor.h"
@@ -164,9 +165,9 @@ TEST(ShippedLessons, EveryTitleIsTranslatedIntoEveryLanguage) {
   EXPECT_TRUE(keys.count("PIMLOT")) << "the game's own set";
   const pugi::xml_node strings = table.child("LocalizableString");
   for (const std::string& key : keys)
-    for (const char* language :
-         {"EN", "FR", "DE", "RU", "CH", "SP", "IT", "PT", "UA", "JP", "KR", "SE", "BR"})
-      EXPECT_STRNE(strings.child(key.c_str()).child(language).attribute("string").as_string(), "")
+    for (const std::string& language : gameLanguages())
+      EXPECT_STRNE(
+          strings.child(key.c_str()).child(language.c_str()).attribute("string").as_string(), "")
           << key << " in " << language;
 }
 
