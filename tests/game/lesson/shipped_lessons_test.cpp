@@ -4,11 +4,14 @@
 // here instead of reaching a child as a silently shorter lesson.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/languages.h"
 #include "app/parameters.h"
 #include "app/texture_loader.h"
 #include "audio/audio_constructor.h"
@@ -118,6 +121,54 @@ TEST(ShippedLessons, EveryCharacterOfTheSetHasALesson) {
   EXPECT_EQ(characters.size(), 6u);
   for (const std::string& character : characters)
     EXPECT_GT(stepsInScript(character), 0) << character;
+}
+
+// Every row of the general layout of loose pieces (1, 2-5, 6-9, 10-20, 21 and more) is seen by
+// a child in some lesson; an Action with a tag of its own is laid out by its own rule.
+TEST(ShippedLessons, EveryRowOfTheGeneralLayoutIsUsed) {
+  std::set<std::string> rows;
+  for (const std::string& character : shippedCharacters()) {
+    pugi::xml_document script;
+    script.load_file(
+        (std::string(GLEBNIK_BAKED_ASSETS) + "/" + character + "/" + character + ".xml").c_str());
+    for (const pugi::xml_node& part : script.child("Figure").children("Part"))
+      for (const pugi::xml_node& action : part.children("Action")) {
+        if (*action.attribute("tag").as_string()) continue;
+        const auto images = action.child("Conversion").children("img");
+        const int n = static_cast<int>(std::distance(images.begin(), images.end()));
+        rows.insert(n == 1 ? "1" : n <= 5 ? "2-5" : n <= 9 ? "6-9" : n <= 20 ? "10-20" : "21+");
+      }
+  }
+  EXPECT_EQ(rows, (std::set<std::string>{"1", "2-5", "6-9", "10-20", "21+"}));
+}
+
+// Every title a child reads on the way into and through a lesson (each set, each character and
+// each part of a lesson) is in the string table in every language; a missing one would show
+// its bare key.
+TEST(ShippedLessons, EveryTitleIsTranslatedIntoEveryLanguage) {
+  pugi::xml_document table, sets;
+  ASSERT_TRUE(table.load_file((std::string(GLEBNIK_BAKED_ASSETS) + "/Localizable.xml").c_str()));
+  ASSERT_TRUE(sets.load_file((std::string(GLEBNIK_BAKED_ASSETS) + "/Sets.xml").c_str()));
+  std::set<std::string> keys;
+  for (const pugi::xml_node& set : sets.child("Sets").children("Set")) {
+    keys.insert(set.attribute("name").as_string());
+    for (const pugi::xml_node& item : set.children("Item"))
+      if (*item.attribute("name").as_string()) keys.insert(item.attribute("name").as_string());
+  }
+  for (const std::string& character : shippedCharacters()) {
+    pugi::xml_document script;
+    script.load_file(
+        (std::string(GLEBNIK_BAKED_ASSETS) + "/" + character + "/" + character + ".xml").c_str());
+    for (const pugi::xml_node& part : script.child("Figure").children("Part"))
+      keys.insert(part.attribute("type").as_string());
+  }
+  EXPECT_TRUE(keys.count("PIMLOT")) << "the game's own set";
+  const pugi::xml_node strings = table.child("LocalizableString");
+  for (const std::string& key : keys)
+    for (const std::string& language : gameLanguages())
+      EXPECT_STRNE(
+          strings.child(key.c_str()).child(language.c_str()).attribute("string").as_string(), "")
+          << key << " in " << language;
 }
 
 TEST_P(ShippedLesson, IsReadWholeAndPlaysToTheEndWithoutADiagnostic) {
