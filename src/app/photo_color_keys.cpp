@@ -26,7 +26,6 @@ engine::Color3B Parameters::getColorForKey(int key) {
 
 int Parameters::getKeyForColor(const engine::Color3B& color) {
   for (const ColorKey& entry : kColorKeys)
-    if (entry.color == color)
-      return entry.key;
+    if (entry.color == color) return entry.key;
   return -1;
 }

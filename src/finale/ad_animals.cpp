@@ -19,11 +19,11 @@ const std::vector<AdAnimals::Row>& AdAnimals::rows() {
   // Offsets place each picture beside the bubble's tail; the anchor keeps the figure's feet
   // on the bottom of the screen whatever the picture's framing.
   static const std::vector<Row> list = {
-      {"Bunny", "PIMLOT", 240, 0.35f},     {"Stego", "TALVERO", 250, 0.4f},
-      {"Rex", "TALVERO", 240, 0.45f},      {"Bronto", "TALVERO", 260, 0.4f},
+      {"Bunny", "PIMLOT", 240, 0.35f},      {"Stego", "TALVERO", 250, 0.4f},
+      {"Rex", "TALVERO", 240, 0.45f},       {"Bronto", "TALVERO", 260, 0.4f},
       {"Pteranodon", "TALVERO", 250, 0.5f}, {"Pig", "GRUMBEL", 230, 0.35f},
-      {"Cow", "GRUMBEL", 240, 0.4f},       {"Chick", "GRUMBEL", 220, 0.3f},
-      {"Sheep", "GRUMBEL2", 240, 0.35f},   {"Duck", "GRUMBEL2", 230, 0.35f},
+      {"Cow", "GRUMBEL", 240, 0.4f},        {"Chick", "GRUMBEL", 220, 0.3f},
+      {"Sheep", "GRUMBEL2", 240, 0.35f},    {"Duck", "GRUMBEL2", 230, 0.35f},
       {"Frog", "GRUMBEL2", 220, 0.3f},
   };
   return list;

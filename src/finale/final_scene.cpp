@@ -66,8 +66,8 @@ bool FinalScene::init() {
   AudioConstructor::stop();
   const CurrentAnimalConfig* config = CurrentAnimalConfig::instance;
   if (config && config->final360) {
-    timeline = std::make_unique<FinaleTimeline>(
-        *config->final360, FinaleTimeline::createFigure(*config->final360));
+    timeline = std::make_unique<FinaleTimeline>(*config->final360,
+                                                FinaleTimeline::createFigure(*config->final360));
     figure = timeline->getFigure();
     if (!figure) timeline.reset();
   }
@@ -153,10 +153,9 @@ void FinalScene::setupGUI() {
   promotedPicture->setPosition(cx + promoted.x * g, bubble->getBoundingBox().getMinY());
   addChild(promotedPicture, 0);
 
-  finishTitle = engine::Label::createWithTTF(LocalizableString::get(upperCase(name) + "_FINISH"),
-                                             MENU_FONT, 148, engine::Size(),
-                                             engine::TextHAlignment::CENTER,
-                                             engine::TextVAlignment::CENTER);
+  finishTitle = engine::Label::createWithTTF(
+      LocalizableString::get(upperCase(name) + "_FINISH"), MENU_FONT, 148, engine::Size(),
+      engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
   finishTitle->setTextColor({color.r, color.g, color.b, 255});
   finishTitle->setAnchorPoint({0.5f, 0});
   finishTitle->setScale(g);
@@ -225,14 +224,14 @@ void FinalScene::showPromotion() {
   const float g = Parameters::getInstance()->layoutScale;
   const float cx = promotionCenterX();
   const float bubbleHeight = bubble->getBoundingBox().size.height;
-  bubble->runAction(engine::Sequence::create(
-      engine::DelayTime::create(kBubbleDelay),
-      engine::EaseBackOut::create(engine::MoveTo::create(
-          kBubbleFlight, {cx - 179 * g, 140 * g + bubbleHeight / 2}))));
-  promotedPicture->runAction(engine::Sequence::create(
-      engine::DelayTime::create(kBubbleDelay),
-      engine::EaseBackOut::create(
-          engine::MoveTo::create(kBubbleFlight, {cx + promoted.x * g, 140 * g}))));
+  bubble->runAction(
+      engine::Sequence::create(engine::DelayTime::create(kBubbleDelay),
+                               engine::EaseBackOut::create(engine::MoveTo::create(
+                                   kBubbleFlight, {cx - 179 * g, 140 * g + bubbleHeight / 2}))));
+  promotedPicture->runAction(
+      engine::Sequence::create(engine::DelayTime::create(kBubbleDelay),
+                               engine::EaseBackOut::create(engine::MoveTo::create(
+                                   kBubbleFlight, {cx + promoted.x * g, 140 * g}))));
 }
 
 // ---- the controls ----

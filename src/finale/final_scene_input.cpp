@@ -18,11 +18,10 @@ void FinalScene::addListeners() {
   if (timeline) timeline->listen(this);
 
   dispatcher.addEventListenerWithSceneGraphPriority(
-      engine::EventListenerCustom::create(
-          "DID_TAKE_PHOTO",
-          [this](engine::EventCustom* event) {
-            onPhoto(static_cast<PhotoData*>(event->getUserData()));
-          }),
+      engine::EventListenerCustom::create("DID_TAKE_PHOTO",
+                                          [this](engine::EventCustom* event) {
+                                            onPhoto(static_cast<PhotoData*>(event->getUserData()));
+                                          }),
       this);
 
   auto* touches = engine::EventListenerTouchOneByOne::create();

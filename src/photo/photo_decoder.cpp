@@ -14,8 +14,7 @@ std::string PhotoDecoder::refusal(const unsigned char* bytes, size_t count) {
     return "the photo cannot be read (" + why + ")";
   const std::string size = std::to_string(width) + "x" + std::to_string(height);
   if (width <= 0 || height <= 0) return "the photo declares the size " + size;
-  if (width > kMaxSide || height > kMaxSide ||
-      uint64_t(width) * uint64_t(height) > kMaxPixels)
+  if (width > kMaxSide || height > kMaxSide || uint64_t(width) * uint64_t(height) > kMaxPixels)
     return "the photo declares " + size + " pixels, more than the 24 megapixels (8192 on a " +
            "side) a photo card takes";
   return "";

@@ -162,8 +162,7 @@ void ShareScene::setupGUI() {
     tiles[i] = frameSprite(kTileFrames[i]);
   auto corner = [](engine::Sprite* tile, bool right, bool top) {
     const engine::Rect box = tile->getBoundingBox();
-    return engine::Vec2(right ? box.getMaxX() : box.getMinX(),
-                        top ? box.getMaxY() : box.getMinY());
+    return engine::Vec2(right ? box.getMaxX() : box.getMinX(), top ? box.getMaxY() : box.getMinY());
   };
   tiles[0]->setPosition(306, 381);
   tiles[1]->setAnchorPoint({0, 1});
@@ -184,7 +183,8 @@ void ShareScene::setupGUI() {
     container->addChild(tile, 7);
 
   // What the last card was made with starts this one.
-  p.photoTextColor = Parameters::getColorForKey(store().getIntegerForKey("PHOTOSHARE_COLOR_START", 0));
+  p.photoTextColor =
+      Parameters::getColorForKey(store().getIntegerForKey("PHOTOSHARE_COLOR_START", 0));
   age = std::clamp(store().getIntegerForKey("PHOTOSHARE_AGE", 0), 0, kMaxAge);
   const std::string name = store().getStringForKey("PHOTOSHARE_NAME", "");
   const engine::Color4B color = opaque(p.photoTextColor);
@@ -326,19 +326,19 @@ bool ShareScene::exportPhoto(engine::Node* node,
                              const std::function<void(const std::string&)>& done) {
   const engine::Size size = node->getContentSize();
   const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
-  engine::RefPtr<engine::RenderTexture> target(
-      w > 0 && h > 0 ? engine::RenderTexture::create(w, h) : nullptr);
+  engine::RefPtr<engine::RenderTexture> target(w > 0 && h > 0 ? engine::RenderTexture::create(w, h)
+                                                              : nullptr);
   if (!target) {
-    engine::Log::diagnosticf("photo", "the card (%dx%d) could not be rendered; nothing exported",
-                             w, h);
+    engine::Log::diagnosticf("photo", "the card (%dx%d) could not be rendered; nothing exported", w,
+                             h);
     return false;
   }
   target->render(node);
   const std::string path = engine::FileUtils::getInstance().getWritablePath() + kExportFile;
   // Written to a temporary file and renamed: the card before stays whole until this one is.
   if (!target->saveToFile(path)) {
-    engine::Log::diagnostic("photo", "the card could not be written to " + path +
-                                         "; the earlier card is kept");
+    engine::Log::diagnostic(
+        "photo", "the card could not be written to " + path + "; the earlier card is kept");
     return false;
   }
   done(path);

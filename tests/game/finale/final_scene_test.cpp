@@ -200,8 +200,7 @@ TEST_F(FinalSceneTest, ThePhotoButtonOpensTheCameraAndItsPictureOpensTheCard) {
       "DID_TAKE_PHOTO", new PhotoData(jpeg.data(), uint32_t(jpeg.size())));
   frames(2);
   ASSERT_EQ(director->getSceneStackSize(), 4u);
-  EXPECT_NE(dynamic_cast<ShareScene*>(director->getRunningScene()->getChildren().front()),
-            nullptr);
+  EXPECT_NE(dynamic_cast<ShareScene*>(director->getRunningScene()->getChildren().front()), nullptr);
 }
 
 }  // namespace

@@ -16,9 +16,8 @@ TEST(PhotoColorKeys, EveryTileKeyRoundTripsAndUnknownKeysGiveKeyEightsColour) {
   const struct {
     int key;
     engine::Color3B color;
-  } table[] = {{1, {123, 90, 217}}, {2, {255, 167, 230}}, {3, {255, 0, 44}},
-               {4, {77, 77, 77}},   {6, {255, 179, 0}},   {7, {2, 121, 255}},
-               {8, {0, 203, 209}},  {9, {147, 217, 1}}};
+  } table[] = {{1, {123, 90, 217}}, {2, {255, 167, 230}}, {3, {255, 0, 44}},  {4, {77, 77, 77}},
+               {6, {255, 179, 0}},  {7, {2, 121, 255}},   {8, {0, 203, 209}}, {9, {147, 217, 1}}};
   for (const auto& row : table) {
     EXPECT_EQ(Parameters::getColorForKey(row.key), row.color) << row.key;
     EXPECT_EQ(Parameters::getKeyForColor(row.color), row.key) << row.key;

@@ -52,8 +52,9 @@ std::vector<uint8_t> pngHeaderOnly(uint32_t w, uint32_t h) {
   out.insert(out.end(), chunk.begin(), chunk.end());
   putBig(out, static_cast<uint32_t>(crc32(0, chunk.data(), static_cast<uInt>(chunk.size()))));
   // A few bytes of picture data and the end: the header promises far more than the file holds.
-  for (std::vector<uint8_t> next : {std::vector<uint8_t>{'I', 'D', 'A', 'T', 0x78, 0x9c, 0x03, 0x00},
-                                    std::vector<uint8_t>{'I', 'E', 'N', 'D'}}) {
+  for (std::vector<uint8_t> next :
+       {std::vector<uint8_t>{'I', 'D', 'A', 'T', 0x78, 0x9c, 0x03, 0x00},
+        std::vector<uint8_t>{'I', 'E', 'N', 'D'}}) {
     putBig(out, static_cast<uint32_t>(next.size() - 4));
     out.insert(out.end(), next.begin(), next.end());
     putBig(out, static_cast<uint32_t>(crc32(0, next.data(), static_cast<uInt>(next.size()))));

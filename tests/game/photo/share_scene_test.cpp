@@ -154,8 +154,10 @@ TEST_F(ShareSceneTest, HoldingMinusAtOneGoesToZeroAndStays) {
 TEST_F(ShareSceneTest, TheNameTakesThirtyCharactersAndTheLabelsAreFitted) {
   ShareScene* card = openCard();
   ASSERT_NE(card, nullptr);
-  touches.began(0, onScreen(card, {card->nameFieldBox().getMidX(), card->nameFieldBox().getMidY()}));
-  touches.ended(0, onScreen(card, {card->nameFieldBox().getMidX(), card->nameFieldBox().getMidY()}));
+  touches.began(0,
+                onScreen(card, {card->nameFieldBox().getMidX(), card->nameFieldBox().getMidY()}));
+  touches.ended(0,
+                onScreen(card, {card->nameFieldBox().getMidX(), card->nameFieldBox().getMidY()}));
   ASSERT_EQ(engine::TextInput::attachedField(), card->getNameField());
   for (int i = 0; i < 31; ++i)
     engine::TextInput::insertText("W");
