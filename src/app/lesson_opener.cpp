@@ -13,6 +13,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "lesson/current_animal_config.h"
+#include "menus/sets.h"
 #include "modelling/clay.h"
 
 namespace {
@@ -107,7 +108,12 @@ bool LessonOpener::open(const std::string& name) {
   }
   prepareCharacter(folderName(character));
   engine::Director* director = engine::Director::getInstance();
-  engine::Scene* base = engine::Scene::create();
+  // The carousel lies under the lesson in character mode, the character centred, so that home
+  // returns to it as a child choosing the character would find it.
+  engine::Scene* base = Sets::createScene();
+  if (!base->getChildren().empty())
+    if (auto* carousel = dynamic_cast<Sets*>(base->getChildren().front()))
+      carousel->showCharacterRow(character);
   director->runWithScene(base);
   director->pushScene(Clay::createScene());
   return true;

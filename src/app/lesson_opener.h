@@ -1,11 +1,11 @@
 // LessonOpener: the developer's way straight into a lesson, `glebnik --open NAME`. It does what
 // choosing the character in the menus does: the character's atlases are loaded, the current
 // character configuration is filled from "<Name>/Start.xml" as the clay colours screen fills
-// it, and the modelling scene is pushed over a base scene (an empty one until the set
-// carousel exists), so closing the lesson returns to that base.
+// it, and the modelling scene is pushed over the set carousel, opened on the character's set with
+// the character centred, so closing the lesson returns to the carousel in character mode.
 //
 // NAME is a character of the game's own sets in "Sets.xml", in any case ("bunny", "BUNNY").
-// Builds on the file search paths, TextureLoader, CurrentAnimalConfig and Clay.
+// Builds on the file search paths, TextureLoader, CurrentAnimalConfig, Sets and Clay.
 #pragma once
 
 #include <string>

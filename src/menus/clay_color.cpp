@@ -1,8 +1,7 @@
 #include "menus/clay_color.h"
 
-#include <cstdio>
-
 #include "app/parameters.h"
+#include "engine/core/log.h"
 #include "engine/render/gl_program_state.h"
 #include "menus/set_list.h"
 
@@ -79,9 +78,9 @@ ClayColor::ClayColor(const std::string& src, const engine::Vec2& at, int colorKe
     : position(at), key(colorKey) {
   engine::Sprite* ball = engine::Sprite::createWithSpriteFrameName(src);
   if (!ball) {
-    std::printf("Start.xml: clay frame \"%s\" is not in the character's atlases; shown empty\n",
-                src.c_str());
-    std::fflush(stdout);
+    engine::Log::diagnosticf("Start.xml",
+                             "clay frame \"%s\" is not in the character's atlases; shown empty",
+                             src.c_str());
     ball = engine::Sprite::create();
   }
   ball->setScale(scale * Parameters::getInstance()->textureScale);

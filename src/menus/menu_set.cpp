@@ -26,6 +26,15 @@ void refont(engine::Label* label, float size) {
   label->setTTFConfig(engine::TTFConfig{MENU_FONT, size});
 }
 
+// A long title in a long language would run off the sides of a wide screen: it is made smaller
+// until it fits within 1800 set-node units, which every screen shows whole.
+void fitTitle(engine::Label* label) {
+  label->setScale(1.0f);
+  while (label->getContentSize().width * label->getScale() > MenuSet::TITLE_WIDTH &&
+         label->getScale() > 0.2f)
+    label->setScale(label->getScale() - 0.05f);
+}
+
 }  // namespace
 
 MenuSet::MenuSet(const std::string& setName, const std::string& colorHex, float titleX,
@@ -43,6 +52,7 @@ MenuSet::MenuSet(const std::string& setName, const std::string& colorHex, float 
       nameLabel->addChild(image);
   } else {
     nameLabel = engine::Label::createWithTTF(LocalizableString::get(name), MENU_FONT, 210);
+    fitTitle(nameLabel);
   }
   nameLabel->setAlignment(engine::TextHAlignment::CENTER);
   nameLabel->setVisible(false);
@@ -93,6 +103,7 @@ void MenuSet::relabel() {
   if (name.find(IMAGE_PREFIX) == std::string::npos) {  // a picture title has no text
     nameLabel->setString(LocalizableString::get(name));
     refont(nameLabel, nameLabel->getTTFConfig().fontSize);
+    fitTitle(nameLabel);
   }
   if (buttonLabel) {
     buttonLabel->setString(LocalizableString::get(installed ? "OPEN" : "GET"));

@@ -23,6 +23,7 @@ class MenuSet {
  public:
   static constexpr const char* IMAGE_PREFIX = "IMAGE:";
   static constexpr const char* GRADIENT_PROGRAM = "ShaderLinearGradient";
+  static constexpr float TITLE_WIDTH = 1800;  // set-node units a text title may span
 
   MenuSet() = default;
   MenuSet(const std::string& name, const std::string& color, float nameX, float nameY,

@@ -1,7 +1,6 @@
 #include "menus/paralax_sprite.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "app/fonts.h"
 #include "app/localizable_string.h"
@@ -15,6 +14,7 @@
 #include "engine/actions/spawn.h"
 #include "engine/actions/targeted_action.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_custom.h"
@@ -29,9 +29,8 @@ constexpr const char* kIdleName = "Animation";
 
 engine::Sprite* spriteFromFrame(const std::string& frame) {
   if (engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame)) return sprite;
-  std::printf("Sets.xml: frame \"%s\" is not in the carousel atlases; shown empty\n",
-              frame.c_str());
-  std::fflush(stdout);
+  engine::Log::diagnosticf("Sets.xml", "frame \"%s\" is not in the carousel atlases; shown empty",
+                           frame.c_str());
   return engine::Sprite::create();
 }
 

@@ -1,7 +1,7 @@
 #include "menus/sets.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "app/fonts.h"
 #include "app/localizable_string.h"
@@ -18,6 +18,7 @@
 #include "engine/actions/spawn.h"
 #include "engine/actions/targeted_action.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
@@ -178,8 +179,7 @@ bool Sets::readSetList() {
   std::vector<SetListEntry> entries;
   const std::string text = engine::FileUtils::getInstance().getStringFromFile(SET_LIST);
   if (!SetList::parse(text, entries)) {
-    std::printf("Error parsing 4\n");
-    std::fflush(stdout);
+    engine::Log::console("Error parsing 4");
     return false;
   }
   for (MenuSet& set : sets)
@@ -214,7 +214,9 @@ void Sets::addSetEntries() {
 
 void Sets::buildTitleSet(float setScale) {
   addSetEntries();
-  MenuSet title("IMAGE:usa/title.png", "#000000", 0, 469,
+  // The picture title rests at 400, not 469: higher, its top is cut off on screens twice as
+  // wide as they are high.
+  MenuSet title("IMAGE:usa/title.png", "#000000", 0, 400,
                 static_cast<float>(Parameters::getInstance()->visibleHeight), setScale, false, -464,
                 "1e8d8f", "5ce5e5", 1);
   const std::string card = "PIMLOT";
@@ -247,19 +249,21 @@ void Sets::buildSet(const SetListEntry& entry, int index, float setScale) {
     card->offsetX = item.offsetX;
     card->offsetY = item.offsetY;
     for (const std::string& frameName : item.turnFrames) {
-      std::printf("%s\n", frameName.c_str());
+      engine::Log::console(frameName);
       if (engine::SpriteFrame* frame = cache.getSpriteFrameByName(frameName))
         card->turnFrames.emplace_back(frame);
       else
-        std::printf("Sets.xml: turning frame \"%s\" is not in the carousel atlases; skipped\n",
-                    frameName.c_str());
+        engine::Log::diagnosticf("Sets.xml",
+                                 "turning frame \"%s\" is not in the carousel atlases; skipped",
+                                 frameName.c_str());
     }
     for (const std::string& frameName : item.idleFrames) {
       if (engine::SpriteFrame* frame = cache.getSpriteFrameByName(frameName))
         card->idleFrames.emplace_back(frame);
       else
-        std::printf("Sets.xml: idle frame \"%s\" is not in the carousel atlases; skipped\n",
-                    frameName.c_str());
+        engine::Log::diagnosticf("Sets.xml",
+                                 "idle frame \"%s\" is not in the carousel atlases; skipped",
+                                 frameName.c_str());
     }
     card->animOffsetX = item.animOffsetX;
     card->animOffsetY = item.animOffsetY;
@@ -279,7 +283,6 @@ void Sets::buildSet(const SetListEntry& entry, int index, float setScale) {
     set.sprites.push_back(card);
     if (!item.name.empty()) ++k;
   }
-  std::fflush(stdout);
   stage->addChild(set.node.get(), entry.current ? 9 : 6);
   sets.push_back(std::move(set));
 }
@@ -363,7 +366,7 @@ void Sets::relabel() {
 }
 
 void Sets::playSound(const std::string& name) {
-  AudioConstructor::getAudioAction(name, "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect(name, "SOUND_DESIGN");
 }
 
 double Sets::nowMs() const {
@@ -392,13 +395,49 @@ void Sets::arrange() {
     }
     if (!narrow) k *= 0.88f;
     const bool blur = std::fabs(x) / 1024 >= 0.75f;
+    set.node->setScale(k);
     for (ParalaxSprite* card : set.sprites) {
       card->showBlurred(blur);
       // Parallax: the further the set, the further its cards slide inside it.
       card->setPositionX(x * card->paralax + card->restX);
+      // A card the parallax has slid off the screen is not drawn (each costs a draw call).
+      card->setVisible(isOnScreen(set, *card));
     }
-    set.node->setScale(k);
   }
+}
+
+bool Sets::isOnScreen(const MenuSet& set, const ParalaxSprite& card) const {
+  const Parameters* p = Parameters::getInstance();
+  const engine::Size picture = card.picture->getContentSize();
+  const engine::Size blurredSize = card.blurred->getContentSize();
+  float halfWidth =
+      std::max(picture.width * std::fabs(card.picture->getScaleX()), blurredSize.width * 4) * 0.5f;
+  float halfHeight =
+      std::max(picture.height * std::fabs(card.picture->getScaleY()), blurredSize.height * 4) *
+      0.5f;
+  if (const engine::Label* name = card.nameLabel) {  // the name hangs below the figure
+    const engine::Size text = name->getContentSize();
+    halfWidth = std::max(halfWidth, text.width * name->getScaleX() * 0.5f);
+    halfHeight = std::max(halfHeight,
+                          std::fabs(name->getPositionY()) + text.height * name->getScaleY() * 0.5f);
+  }
+  // Card units to the screen: the card's, the set's and the stage's scales.
+  const float toScreen = std::fabs(card.getScaleX() * set.node->getScaleX()) * stageScale;
+  const float centreX =
+      static_cast<float>(p->visibleWidth) / 2 +
+      (set.node->getPositionX() + card.getPositionX() * set.node->getScaleX()) * stageScale;
+  const float centreY =
+      static_cast<float>(p->visibleHeight) / 2 +
+      (set.node->getPositionY() + card.getPositionY() * set.node->getScaleY()) * stageScale;
+  return centreX + halfWidth * toScreen >= 0 &&
+         centreX - halfWidth * toScreen <= static_cast<float>(p->visibleWidth) &&
+         centreY + halfHeight * toScreen >= 0 &&
+         centreY - halfHeight * toScreen <= static_cast<float>(p->visibleHeight);
+}
+
+void Sets::draw(engine::Renderer& renderer, const engine::Mat4& transform) {
+  if (getDisplayedOpacity() == 0) return;
+  engine::LayerColor::draw(renderer, transform);
 }
 
 void Sets::shift(float target) {
@@ -463,9 +502,18 @@ void Sets::swipeRight() {
 }
 
 void Sets::onFinishRotate() {
-  currentSet = static_cast<int>(-setOffset / 1024);
-  if (currentSet < 0 || currentSet >= setCount()) return;
+  // At rest the offset always names a set; held in range all the same.
+  currentSet = std::clamp(static_cast<int>(-setOffset / 1024), 0, setCount() - 1);
+  // The titles and buttons of the sets left behind wait off the screen; hidden, they cost no
+  // draw calls. The current set's come back into view below.
+  for (int i = 0; i < setCount(); ++i) {
+    MenuSet& other = sets[static_cast<size_t>(i)];
+    if (i == currentSet) continue;
+    other.nameLabel->setVisible(false);
+    if (!other.current) other.callToAction->setVisible(false);
+  }
   MenuSet& set = sets[static_cast<size_t>(currentSet)];
+  if (!set.current) set.callToAction->setVisible(true);
   const engine::Vec2 rest(set.nameX, set.nameY);
   const float titleDistance = set.nameLabel->getPositionY() - set.nameY;
   set.nameLabel->setVisible(true);
@@ -499,7 +547,6 @@ void Sets::runCurrentSetRectangleAnimation() {
 void Sets::openSettings() {
   PlatformBridge::showParentControl(std::function<void()>([] {
     // The settings panel comes with its own change; until then the gate leads nowhere.
-    std::printf("Sets: the settings panel is not part of this build yet\n");
-    std::fflush(stdout);
+    engine::Log::diagnostic("Sets", "the settings panel is not part of this build yet");
   }));
 }

@@ -82,9 +82,15 @@ class Sets : public engine::LayerColor {
   void onFinishRotateChar();
   void selectChar();
   void openStartScene(const std::string& name);
+  // The own set that holds the character `name` (any case), shown at once as it is after
+  // opening it, with that character centred: how the carousel lies under a lesson opened
+  // directly. False, and nothing changed, when no own set holds it.
+  bool showCharacterRow(const std::string& name);
 
   void onKeyReleased(engine::EventKeyboard::KeyCode key);
   void onEnter() override;
+  // The layer's own fill is fully transparent: nothing to draw, so no draw call is spent on it.
+  void draw(engine::Renderer& renderer, const engine::Mat4& transform) override;
 
   bool onTouchBegan(engine::Touch* touch, engine::Event* event);
   void onTouchMoved(engine::Touch* touch, engine::Event* event);
@@ -161,6 +167,8 @@ class Sets : public engine::LayerColor {
   void charTouchMoved(float delta);
   void charTouchEnded(const engine::Vec2& point, double t, float dx);
   int nearestCharacter() const;
+  // True when some part of the card's picture can be on the screen.
+  bool isOnScreen(const MenuSet& set, const ParalaxSprite& card) const;
 
   engine::Layer* stage = nullptr;
   float stageScale = 1;

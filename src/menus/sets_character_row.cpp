@@ -171,7 +171,7 @@ void Sets::arrangeChar() {
     if (card->nameLabel) card->nameLabel->setOpacity(alpha);
     if (card->progressBar) card->progressBar->setOpacity(alpha);
     card->setScale(s * carouselScale);
-    card->setVisible(std::fabs(x) <= 2048);
+    card->setVisible(std::fabs(x) <= 2048 && isOnScreen(sets[c], *card));
   }
 }
 
@@ -222,8 +222,7 @@ void Sets::onFinishRotateChar() {
   std::vector<engine::SpriteFrame*> frames;
   for (const auto& frame : card->idleFrames)
     frames.push_back(frame.get());
-  std::vector<engine::FiniteTimeAction*> play{
-      AudioConstructor::getAudioAction(card->audio, "ANIMATION", false, 0, false, 1.0f)};
+  std::vector<engine::FiniteTimeAction*> play{AudioConstructor::effect(card->audio, "ANIMATION")};
   if (!frames.empty())
     play.push_back(
         engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, seconds, 1)));
@@ -317,6 +316,57 @@ void Sets::openStartScene(const std::string& name) {
   engine::Director::getInstance()->pushScene(Loading::createScene([this, name] {
     engine::Director::getInstance()->replaceScene(Start::createScene(name, this));
   }));
+}
+
+bool Sets::showCharacterRow(const std::string& name) {
+  std::string upper = name;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  for (int s = 0; s < setCount(); ++s) {
+    const auto c = static_cast<size_t>(s);
+    for (int k = 0; k < static_cast<int>(characters[c].size()); ++k) {
+      if (characters[c][static_cast<size_t>(k)].name != upper) continue;
+      stopAllActions();
+      unschedule("move");
+      unschedule(kMoveChar);
+      setOffset = -static_cast<float>(s) * 1024;
+      currentSet = s;
+      arrange();
+      MenuSet& set = sets[c];
+      set.nameLabel->setVisible(false);
+      set.callToAction->setVisible(false);
+      backdrop->setVisible(true);
+      for (size_t i = 0; i < sets.size(); ++i)
+        sets[i].node->setLocalZOrder(i == c ? 9 : 6);
+      // Every card as the opening animation leaves it, so that closing the set undoes it.
+      for (ParalaxSprite* card : set.sprites) {
+        if (!card->isCharacter()) {
+          card->setVisible(false);
+          continue;
+        }
+        card->picture->setPosition(
+            card->picture->getPosition() +
+            engine::Vec2(card->offsetX + card->shiftX, card->offsetY + card->shiftY));
+        card->picture->setScale(card->openScale);
+        card->picture->setOpacity(0);
+        card->picture->setVisible(false);
+        if (engine::Sprite* turn = card->getTurnSprite()) turn->setOpacity(255);
+        card->holder->setVisible(true);
+      }
+      charOffset[c] = -characterCard(s, k)->x360;
+      currentChar[c] = k;
+      loadedChar[c] = k;
+      firstOpen = false;
+      silentCharMove = false;
+      mode = CHAR_REST;
+      backButton->setVisible(true);
+      moreAppsButton->setVisible(false);
+      settingsButton->setVisible(false);
+      arrangeChar();
+      return true;
+    }
+  }
+  return false;
 }
 
 void Sets::openCharacterByName(const std::string& name) {

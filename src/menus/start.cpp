@@ -1,7 +1,6 @@
 #include "menus/start.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "app/fonts.h"
 #include "app/localizable_string.h"
@@ -20,6 +19,7 @@
 #include "engine/actions/spawn.h"
 #include "engine/actions/targeted_action.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
@@ -32,12 +32,9 @@
 #include "lesson/figure.h"
 #include "menus/sets.h"
 #include "menus/start_config.h"
-#if __has_include("modelling/clay.h")
 #include "modelling/clay.h"
 #include "modelling/dark_stripe_layer.h"
 #include "modelling/main_figure_layer.h"
-#define GLEBNIK_HAS_MODELLING_SCENE 1
-#endif
 #include "modelling/title.h"
 
 namespace {
@@ -76,6 +73,9 @@ bool Start::initScene(const std::string& characterName) {
   if (!initWithColor(engine::Color4B{255, 255, 255, 255}, static_cast<float>(p->visibleWidth),
                      static_cast<float>(p->visibleHeight)))
     return false;
+  // The white fill goes beneath the figure area's backgrounds (global z -1), as the modelling
+  // scene's missing fill lets them show there.
+  setGlobalZOrder(-2);
   loadTextures(characterName);
   parseAnimalConfig(characterName);
   setupGUI();
@@ -94,8 +94,7 @@ void Start::parseAnimalConfig(const std::string& characterName) {
       engine::FileUtils::getInstance().getStringFromFile(StartConfig::pathFor(characterName));
   StartConfig config;
   if (!StartConfig::parse(text, p->getLanguage(), config)) {
-    std::printf("Error parsing 5\n");
-    std::fflush(stdout);
+    engine::Log::console("Error parsing 5");
     // START must still lead to the lesson, which needs a configuration: one from the name.
     if (!CurrentAnimalConfig::instance)
       CurrentAnimalConfig::create(characterName, "", {0.5f, 0.5f}, {0, 0}, 0, 0);
@@ -142,10 +141,8 @@ void Start::setupGUI() {
 
   engine::Sprite* figureArea = engine::Sprite::create();
   figureArea->setContentSize({F, H});
-#ifdef GLEBNIK_HAS_MODELLING_SCENE
   figureArea->addChild(DarkStripeLayer::create(), 1);
   figureArea->addChild(MainFigureLayer::create(), 2);
-#endif
   figureArea->setAnchorPoint({1, 0});
   figureArea->setPosition(W, H);
   addChild(figureArea, 9);
@@ -266,8 +263,7 @@ void Start::viewDidLoad() {
             engine::DelayTime::create(0.6f + 0.1f * static_cast<float>(i)),
             engine::EaseBackOut::create(engine::MoveTo::create(0.2f, getClayPosition(i, n))))));
   if (!startAudio.empty() || !clayAudio.empty())
-    entry.push_back(
-        AudioConstructor::getAudioAction(startAudio + "+" + clayAudio, "", true, 0, false, 1.0f));
+    entry.push_back(AudioConstructor::narration(startAudio + "+" + clayAudio, ""));
   runAction(engine::Sequence::create(engine::Spawn::create(entry), engine::CallFunc::create([this] {
                                        pulseStart();
                                        introDone = true;
@@ -293,17 +289,17 @@ bool Start::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!clays[i].sprite->getBoundingBox().containsPoint(point)) continue;
     if (formulaLayer) {
       closingFormula = true;
-      AudioConstructor::getAudioAction("T1", "SOUND_DESIGN", false, 0, false, 1.0f);
+      AudioConstructor::effect("T1", "SOUND_DESIGN");
       closeFormula();
     } else if (clays[i].key != -1) {
-      AudioConstructor::getAudioAction("T1", "SOUND_DESIGN", false, 0, false, 1.0f);
+      AudioConstructor::effect("T1", "SOUND_DESIGN");
       openFormula(i);
     } else {
       wiggle(i);
     }
     return true;
   }
-  AudioConstructor::getAudioAction("T1", "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect("T1", "SOUND_DESIGN");
   if (isHomeButtonClick(point)) {
     homePressed = true;
   } else {
@@ -424,7 +420,7 @@ void Start::wiggle(size_t i) {
         engine::EaseInOut::create(engine::RotateTo::create(seconds[k], angles[k]), 1.0f));
   turns.push_back(engine::CallFunc::create([this] { busy = false; }));
   clays[i].sprite->runAction(engine::Sequence::create(turns));
-  AudioConstructor::getAudioAction("Colors", "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect("Colors", "SOUND_DESIGN");
 }
 
 // ---- leaving --------------------------------------------------------------------------------
@@ -434,7 +430,7 @@ void Start::claySceneWillLoad() {
   leaving = true;
   stopAllActions();
   AudioConstructor::stop();
-  AudioConstructor::getAudioAction("T1", "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect("T1", "SOUND_DESIGN");
   startButton->stopAllActions();
   if (!introDone) {
     replaceWithLesson();
@@ -483,15 +479,7 @@ void Start::claySceneWillLoad() {
 }
 
 void Start::replaceWithLesson() {
-#ifdef GLEBNIK_HAS_MODELLING_SCENE
   engine::Director::getInstance()->replaceScene(Clay::createScene());
-#else
-  // Until the modelling scene is part of the build, START leads back to the carousel.
-  std::printf("Start: the modelling scene is not part of this build yet\n");
-  std::fflush(stdout);
-  CurrentAnimalConfig::destroyInstance();
-  engine::Director::getInstance()->popScene();
-#endif
 }
 
 void Start::closeScene() {

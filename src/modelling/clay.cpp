@@ -326,6 +326,18 @@ void Clay::finishLesson() {
   for (const auto& part : currentParts)
     part->setPosition(0.75f * p.visibleWidth, 0.5f * p.visibleHeight);
   stopPromotionTimer();
+  // A lesson without steps ends while its scene is being made: the final scene follows once
+  // this scene is on the stack, or it would land beneath it.
+  if (isRunning())
+    engine::Director::getInstance()->pushScene(FinalScene::createScene(this));
+  else
+    finalPending = true;
+}
+
+void Clay::onEnter() {
+  Layer::onEnter();
+  if (!finalPending) return;
+  finalPending = false;
   engine::Director::getInstance()->pushScene(FinalScene::createScene(this));
 }
 
@@ -395,7 +407,7 @@ void Clay::stopPromotionTimer() {
 }
 
 void Clay::playPromotionPhrase() {
-  runAction(AudioConstructor::getAudioAction(PROMOTION_PHRASE, "", true, 0, true, 1.0f));
+  runAction(AudioConstructor::narration(PROMOTION_PHRASE, "", true));
 }
 
 void Clay::runZoomAnimationForNextButton() {

@@ -70,6 +70,7 @@ class Clay : public engine::Layer {
   static Clay* create();
 
   bool init() override;
+  void onEnter() override;
   void layerDidLoad();
 
   // ---- the step loop ----
@@ -203,4 +204,5 @@ class Clay : public engine::Layer {
   // Every hands node the step being played put on the layer.
   std::vector<engine::RefPtr<Hands>> pendingHands;
   bool closed = false;
+  bool finalPending = false;  // the lesson ended before the scene was on screen
 };

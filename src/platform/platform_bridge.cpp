@@ -1,19 +1,24 @@
 #include "platform/platform_bridge.h"
 
+#include <atomic>
 #include <cstdint>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/localizable_string.h"
-#include "engine/core/log.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/trace/trace.h"
 #include "platform/photo_data.h"
 #include "platform/platform_services.h"
 
 std::function<void()> PlatformBridge::parentControlCallback;
+
+namespace {
+std::atomic<uint64_t> parentControlRequest{0};
+}  // namespace
 
 namespace {
 
@@ -26,8 +31,14 @@ void diagnostic(std::string_view line) {
   engine::Log::diagnostic("platform", line);
 }
 
+// A callback after the engine has shut down has nobody to tell; it must not start a new one.
 void onEngineThread(std::function<void()> task) {
-  engine::Director::getInstance()->runOnMainThread(std::move(task));
+  engine::Director* director = engine::Director::peekInstance();
+  if (!director) {
+    diagnostic("A device callback arrived after the game ended; ignored");
+    return;
+  }
+  director->runOnMainThread(std::move(task));
 }
 
 engine::EventDispatcher& dispatcher() {
@@ -83,6 +94,7 @@ void PlatformBridge::showParentControl(const std::string& url) {
 void PlatformBridge::showParentControl(std::function<void()> action) {
   // Replacing the waiting action destroys it unrun: only the latest request is answered.
   parentControlCallback = std::move(action);
+  ++parentControlRequest;
   const std::string lang = LocalizableString::getCurrentLang();
   trace("showParentControl", {{"action", true}, {"lang", lang}});
   PlatformServices::showParentControl("", lang);
@@ -139,10 +151,22 @@ void PlatformBridge::onResourcesProgress(float progress) {
 }
 
 void PlatformBridge::onParentControlResult(bool passed) {
-  onEngineThread([passed] { resolveParentControl(passed); });
+  onParentControlResult(passed, parentControlRequest.load());
 }
 
-void PlatformBridge::resolveParentControl(bool passed) {
+void PlatformBridge::onParentControlResult(bool passed, uint64_t request) {
+  onEngineThread([passed, request] { resolveParentControl(passed, request); });
+}
+
+uint64_t PlatformBridge::getParentControlRequest() {
+  return parentControlRequest.load();
+}
+
+void PlatformBridge::resolveParentControl(bool passed, uint64_t request) {
+  if (request != parentControlRequest.load()) {
+    trace("parentControlResult", {{"passed", passed}, {"stale", true}});
+    return;
+  }
   // Taken out before it runs, so an action that opens a new gate keeps that gate's action.
   std::function<void()> action = std::move(parentControlCallback);
   parentControlCallback = nullptr;

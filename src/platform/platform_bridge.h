@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -51,9 +52,16 @@ class PlatformBridge {
   static void onInitComplete();
   static void onResourcesStatus(int status);
   static void onResourcesProgress(float progress);
+  // The outcome of the gate now waiting (the phone's callback names no gate).
   static void onParentControlResult(bool passed);
+  // The outcome of the gate opened for request `request` (getParentControlRequest() when it
+  // opened); an outcome for an earlier request than the waiting one is ignored, so an answer
+  // still on its way never runs an action that a later gate guards.
+  static void onParentControlResult(bool passed, uint64_t request);
+  // Counts showParentControl(action) calls; readable from any thread.
+  static uint64_t getParentControlRequest();
 
  private:
   // Engine thread: runs the stored action if passed, empties the store either way.
-  static void resolveParentControl(bool passed);
+  static void resolveParentControl(bool passed, uint64_t request);
 };

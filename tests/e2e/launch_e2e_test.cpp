@@ -10,10 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/render/image.h"
+#include "support/json_lines.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -67,10 +70,7 @@ class LaunchEndToEnd : public ::testing::Test {
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = testing_support::readFile(dir.file("stdout.txt"));
     run.err = testing_support::readFile(dir.file("stderr.txt"));
-    std::ifstream in(dir.file("trace.jsonl"));
-    std::string line;
-    while (std::getline(in, line))
-      run.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+    run.trace = testing_support::readJsonLines(dir.file("trace.jsonl"));
     return run;
   }
 
@@ -147,9 +147,9 @@ TEST_F(LaunchEndToEnd, TheIntroIsDrawnAndHeardOnAWideScreen) {
 
   // The analytics session opens at the launch and closes when the process ends.
   std::vector<std::string> sessions;
-  std::ifstream log(dir.file("writable/analytics.jsonl"));
-  for (std::string line; std::getline(log, line);)
-    sessions.push_back(nlohmann::json::parse(line, nullptr, false).value("type", ""));
+  for (const nlohmann::json& record :
+       testing_support::readJsonLines(dir.file("writable/analytics.jsonl")))
+    sessions.push_back(record.value("type", ""));
   EXPECT_EQ(sessions, (std::vector<std::string>{"session_start", "session_end"}));
 
   // Before 0.8 s the still first frame is the empty table: all white. At 3.0 s the nearly finished
@@ -240,3 +240,56 @@ TEST_F(LaunchEndToEnd, TheStartLanguageComesFromLangTheStoreOrTheDevice) {
 }
 
 }  // namespace
+
+// ---- --open: straight into a lesson ----
+
+TEST_F(LaunchEndToEnd, OpenWithAnUnknownNameNamesTheCharactersAndExitsWithTwo) {
+  const Outcome run = glebnik({"--open", "Dragon", "--frames", "3"});
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find("\"Dragon\""), std::string::npos) << run.err;
+  for (const char* name : {"BUNNY", "CATERPILLAR", "PTERO", "DRAGONFLY", "PARROT", "HEDGEHOG"})
+    EXPECT_NE(run.err.find(name), std::string::npos) << name;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_TRUE(run.records("scene").empty()) << "no scene is shown";
+}
+
+TEST_F(LaunchEndToEnd, HoldingNextFromTheFirstStepReachesTheFinalSceneWithoutActionSounds) {
+  // The next button of a 1480 × 720 screen (very wide: 30 units in, layoutScale 0.46875).
+  dir.write("held.script",
+            "wait 0.5\ndown 1436 60\nuntil scene FinalScene 120\nup 1436 60\n"
+            "wait 0.5\nquit\n");
+  const Outcome run = glebnik({"--open", "bUnNy", "--script", dir.file("held.script")});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> pushed;
+  for (const nlohmann::json& scene : run.records("scene"))
+    if (scene.value("op", "") == "push") pushed.push_back(scene.value("scene", ""));
+  EXPECT_EQ(pushed, (std::vector<std::string>{"Clay", "FinalScene"}));
+  // What plays only at normal speed: a shaping step's narration and its hands' sound (named
+  // after the hands model), and the flights' sounds. A Disappearance step speaks at any speed.
+  const std::string script = testing_support::readFile(GLEBNIK_BAKED_ASSETS "/Bunny/Bunny.xml");
+  std::set<std::string> normalSpeedOnly;
+  const std::regex action(R"(<Action\b([^>]*)>([\s\S]*?)</Action>)");
+  for (std::sregex_iterator it(script.begin(), script.end(), action), end; it != end; ++it) {
+    std::smatch m;
+    const std::string head = (*it)[1], body = (*it)[2];
+    if (std::regex_search(body, m, std::regex(R"(<EN text="\[(\w+)\]")")))
+      normalSpeedOnly.insert("EN/" + m[1].str() + ".mp3");
+    if (std::regex_search(head, m, std::regex(R"(type="([A-Za-z0-9_]+))")))
+      normalSpeedOnly.insert("SOUND_DESIGN/" + m[1].str() + ".mp3");
+  }
+  ASSERT_FALSE(normalSpeedOnly.empty());
+  const double fastFrom = 1.5;  // 1 s after the finger went down
+  int early = 0;
+  for (const nlohmann::json& audio : run.records("audio")) {
+    if (audio.value("op", "") != "play") continue;
+    const std::string path = audio.value("path", "");
+    const double t = audio.value("t", 0.0);
+    const bool gated = normalSpeedOnly.count(path) || path.rfind("SOUND_DESIGN/Part_Fly", 0) == 0;
+    if (!gated) continue;
+    if (t < fastFrom)
+      ++early;
+    else
+      ADD_FAILURE() << path << " played at " << t << " s, while fast";
+  }
+  EXPECT_GT(early, 0) << "the first step speaks and its hands sound at normal speed";
+}

@@ -52,7 +52,7 @@ TEST_F(SetsTest, TheTitleSetComesFirstThenTheFilesSetsWithTheOwnSetCentred) {
   EXPECT_FALSE(title.current);
   EXPECT_EQ(title.name, "IMAGE:usa/title.png");
   EXPECT_EQ(title.setId, 1);
-  EXPECT_FLOAT_EQ(title.nameY, 469);
+  EXPECT_FLOAT_EQ(title.nameY, 400);
   EXPECT_EQ(title.nameLabel->getString(), "");  // a picture, not a text
   EXPECT_EQ(title.nameLabel->getChildrenCount(), 1u);
   ASSERT_EQ(title.sprites.size(), 1u);
@@ -211,6 +211,29 @@ TEST_F(SetsTest, TheRowLiesOnAParabolaShrinksAndBlursAwayFromTheCentre) {
         // Parallax: the card slides by its factor times the set's place.
         EXPECT_FLOAT_EQ(card->getPositionX(), c.x * card->paralax + card->restX);
       }
+    }
+  }
+}
+
+TEST_F(SetsTest, CardsTheParallaxSlidesOffTheScreenAreNotDrawn) {
+  Sets* sets = carousel();
+  ASSERT_NE(sets, nullptr);
+  for (ParalaxSprite* card : sets->sets[1].sprites)
+    EXPECT_TRUE(card->isVisible());
+  // The title set's plate peeks in at the left edge; the next set's figures are far right.
+  EXPECT_TRUE(sets->sets[0].sprites[0]->isVisible());
+  for (ParalaxSprite* card : sets->sets[2].sprites)
+    EXPECT_FALSE(card->isVisible());
+  sets->setOffset = -2048;
+  sets->arrange();
+  for (ParalaxSprite* card : sets->sets[2].sprites)
+    EXPECT_TRUE(card->isVisible());
+  // At rest, only the current set's title and button are shown; the others wait off screen.
+  sets->onFinishRotate();
+  for (int i = 0; i < sets->setCount(); ++i) {
+    EXPECT_EQ(sets->sets[static_cast<size_t>(i)].nameLabel->isVisible(), i == 2) << i;
+    if (!sets->sets[static_cast<size_t>(i)].current) {
+      EXPECT_EQ(sets->sets[static_cast<size_t>(i)].callToAction->isVisible(), i == 2) << i;
     }
   }
 }
@@ -452,9 +475,9 @@ TEST_F(SetsTest, TheTitleSetLeadsToTheClayKitAndMoreAppsAndSettingsWaitForTheGat
   tap(gear.x, gear.y);
   names = analyticsNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Open Settings"), 1);
-  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
   passGate();
-  const std::string out = testing::internal::GetCapturedStdout();
+  const std::string out = testing::internal::GetCapturedStderr();
   EXPECT_NE(out.find("Sets: the settings panel is not part of this build yet\n"),
             std::string::npos);
   EXPECT_EQ(sets->mode, Sets::SET_REST);
@@ -482,6 +505,21 @@ TEST_F(SetsTest, ALanguageChangeRelabelsEverythingInTheNewMenuFont) {
   EXPECT_NE(font, kLatinMenuFont);
   EXPECT_EQ(sets->getMoreAppsLabel()->getTTFConfig().fontFilePath, font);
   EXPECT_EQ(sets->sets[2].nameLabel->getTTFConfig().fontFilePath, font);
+}
+
+TEST_F(SetsTest, EveryTitleFitsTheScreenInEveryLanguage) {
+  Sets* sets = carousel(2340, 1080);
+  ASSERT_NE(sets, nullptr);
+  for (const char* language :
+       {"EN", "BR", "RU", "UA", "DE", "FR", "SP", "IT", "PT", "SE", "JP", "KR", "CH"}) {
+    Parameters::getInstance()->setLanguage(language, false);
+    for (int i = 1; i < sets->setCount(); ++i) {
+      const engine::Label* title = sets->sets[static_cast<size_t>(i)].nameLabel;
+      EXPECT_LE(title->getContentSize().width * title->getScale(), MenuSet::TITLE_WIDTH)
+          << language << " " << title->getString();
+      EXPECT_GT(title->getContentSize().width, 0) << language << " set " << i;
+    }
+  }
 }
 
 }  // namespace

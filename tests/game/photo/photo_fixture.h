@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render/render_fixture.h"
+#include "support/render_fixture.h"
 #include "support/temp_dir.h"
 
 namespace photo_test {

@@ -248,6 +248,37 @@ TEST_F(GateTest, ASecondGateDestroysTheFirstActionUnrun) {
   EXPECT_EQ(secondRuns, 1);
 }
 
+TEST_F(GateTest, AnAnswerOnItsWayNeverRunsTheActionOfALaterGate) {
+  int firstRuns = 0, secondRuns = 0;
+  PlatformBridge::showParentControl([&firstRuns] { ++firstRuns; });
+  tapAnswer(rightAnswer());  // passed; the outcome waits for the next frame
+  // In the same frame, before it arrives, another gate is asked for.
+  PlatformBridge::showParentControl([&secondRuns] { ++secondRuns; });
+  frames(2);
+  EXPECT_EQ(firstRuns, 0) << "replaced before it could run";
+  EXPECT_EQ(secondRuns, 0) << "its own gate has not been answered";
+  ASSERT_NE(gate(), nullptr);
+  ASSERT_TRUE(PlatformBridge::parentControlCallback);
+  tapAnswer(rightAnswer());
+  frames(2);
+  EXPECT_EQ(secondRuns, 1);
+}
+
+TEST_F(GateTest, AnAddressGateWithNoAddressNeverAnswersForAStoredAction) {
+  PlatformBridge::showParentControl([this] { ++actionRuns; });
+  tapKey(ParentGate::KEY_CANCEL);
+  frames(2);
+  // A companion set without a link asks for a gate with an empty address.
+  PlatformBridge::parentControlCallback = [this] { ++actionRuns; };
+  PlatformBridge::showParentControl(std::string());
+  ASSERT_NE(gate(), nullptr);
+  tapAnswer(rightAnswer());
+  frames(2);
+  EXPECT_EQ(actionRuns, 0);
+  EXPECT_TRUE(PlatformBridge::parentControlCallback) << "the store is left alone";
+  EXPECT_TRUE(urls.getOpenedUrls().empty());
+}
+
 TEST_F(GateTest, AnAddressGateOpensItsAddressOnlyWhenPassed) {
   PlatformBridge::parentControlCallback = [this] { ++actionRuns; };
   PlatformBridge::showParentControl(std::string("https://glebnik.com/clay-kit"));

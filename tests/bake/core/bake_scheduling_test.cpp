@@ -1,0 +1,177 @@
+// How the bake spends its threads: waiting products start heaviest first (so a parallel bake
+// does not end on one long product alone), a product's pictures spread over the bake's --jobs,
+// and the per-stage times count the CPU of helper threads and of programs run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <future>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "support/temp_dir.h"
+#include "tools/bake/core/baker.h"
+#include "tools/bake/core/cpu_time.h"
+#include "tools/bake/core/parallel_for.h"
+#include "tools/bake/core/thread_budget.h"
+#include "tools/bake/core/thread_pool.h"
+
+namespace {
+
+void spin(double seconds) {
+  double until = bake::threadCpuSeconds() + seconds;
+  while (bake::threadCpuSeconds() < until) {
+  }
+}
+
+TEST(BakeThreadPool, WaitingTasksRunHighestPriorityFirstAndEqualsInSubmissionOrder) {
+  bake::ThreadPool pool(1);
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  pool.submit([gate] { gate.wait(); });  // holds the only worker while the rest queue up
+  std::vector<std::string> ran;
+  std::mutex mutex;
+  auto record = [&](std::string name) {
+    return [&, name] {
+      std::lock_guard lock(mutex);
+      ran.push_back(name);
+    };
+  };
+  pool.submit(record("light-1"), 1);
+  pool.submit(record("heavy"), 100);
+  pool.submit(record("none"));
+  pool.submit(record("light-2"), 1);
+  pool.submit(record("middle"), 10);
+  release.set_value();
+  pool.wait();
+  EXPECT_EQ(ran, (std::vector<std::string>{"heavy", "middle", "light-1", "light-2", "none"}));
+}
+
+TEST(BakeParallelFor, RunsEveryIndexOnceInTheGivenOrder) {
+  struct Case {
+    int count;
+    int threads;
+    std::vector<int> order;
+  };
+  const std::vector<Case> cases = {
+      {0, 4, {}}, {1, 4, {}}, {7, 1, {}}, {7, 3, {}}, {50, 8, {}}, {4, 1, {3, 1, 0, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::atomic<int>> seen(static_cast<size_t>(c.count));
+    std::vector<int> sequence;
+    std::mutex mutex;
+    bake::parallelFor(
+        c.count, c.threads,
+        [&](int i) {
+          ++seen[static_cast<size_t>(i)];
+          std::lock_guard lock(mutex);
+          sequence.push_back(i);
+        },
+        c.order);
+    for (int i = 0; i < c.count; ++i)
+      EXPECT_EQ(seen[static_cast<size_t>(i)], 1) << c.count << " on " << c.threads << ": " << i;
+    if (c.threads == 1 && !c.order.empty()) {
+      EXPECT_EQ(sequence, c.order);
+    }
+  }
+}
+
+TEST(BakeParallelFor, RethrowsTheFirstFailureAfterEveryThreadStopped) {
+  std::atomic<int> ran{0};
+  EXPECT_THROW(bake::parallelFor(20, 4,
+                                 [&](int i) {
+                                   ++ran;
+                                   if (i == 3) throw std::runtime_error("picture 3");
+                                 }),
+               std::runtime_error);
+  EXPECT_GE(ran.load(), 4);
+}
+
+TEST(BakeParallelFor, BooksTheHelpersCpuToTheCallingThread) {
+  bake::takeCpuOnBehalf();
+  bake::parallelFor(4, 4, [](int) { spin(0.02); });
+  // Three helpers spun about 0.02 s each; the calling thread's own share is not on the account.
+  EXPECT_GT(bake::takeCpuOnBehalf(), 0.03);
+  EXPECT_EQ(bake::takeCpuOnBehalf(), 0.0);
+}
+
+// One product that spins on the threads the bake lends it, records how many distinct ones ran,
+// and runs a program.
+class BusyStage : public bake::Stage {
+ public:
+  std::string name() const override { return "busy"; }
+  int version() const override { return 1; }
+  std::vector<bake::Product> plan(const bake::PlanContext&) override {
+    bake::Product p;
+    p.id = "busy:one";
+    p.outputs = {"busy.txt"};
+    p.build = [this](bake::BuildContext& build) {
+      std::mutex mutex;
+      std::set<std::thread::id> ran;
+      build.parallelFor(4, [&](int) {
+        spin(0.03);
+        std::lock_guard lock(mutex);
+        ran.insert(std::this_thread::get_id());
+      });
+      threadsUsed = static_cast<int>(ran.size());
+      build.run({"sh", "-c", "i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done"});
+      build.writeOutput("busy.txt", "done");
+    };
+    return {std::move(p)};
+  }
+  int threadsUsed = 0;
+};
+
+bake::BakeResult bakeBusy(BusyStage*& stage, int jobs, testing_support::TempDir& dir) {
+  std::vector<std::unique_ptr<bake::Stage>> stages;
+  auto busy = std::make_unique<BusyStage>();
+  stage = busy.get();
+  stages.push_back(std::move(busy));
+  bake::BakeOptions options;
+  options.sources = dir.path() / "src";
+  options.out = dir.path() / "out";
+  options.jobs = jobs;
+  options.quiet = true;
+  options.log = std::tmpfile();
+  bake::BakeResult result = bake::runBake(options, stages);
+  std::fclose(options.log);
+  return result;
+}
+
+TEST(BakeThreadBudget, AProductAloneBorrowsTheIdleThreadsAndAFullBakeLendsNone) {
+  struct Case {
+    int jobs;
+    int threads;  // the product's own and the idle ones, at most its four pieces of work
+  };
+  for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{8, 4}}) {
+    testing_support::TempDir dir;
+    BusyStage* stage = nullptr;
+    ASSERT_TRUE(bakeBusy(stage, c.jobs, dir).errors.empty());
+    EXPECT_EQ(stage->threadsUsed, c.threads) << "--jobs " << c.jobs;
+  }
+  bake::ThreadBudget budget(3);
+  budget.takeOne();
+  EXPECT_EQ(budget.takeIdle(5), 2);
+  EXPECT_EQ(budget.takeIdle(1), 0) << "nothing idle is left to lend";
+  budget.give(2);
+  EXPECT_EQ(budget.idleNow(), 2);
+}
+
+TEST(BakeStageTimes, ReportWallAndTheCpuOfHelpersAndProgramsPerStage) {
+  testing_support::TempDir dir;
+  BusyStage* stage = nullptr;
+  bake::BakeResult result = bakeBusy(stage, 2, dir);
+  ASSERT_TRUE(result.errors.empty());
+  ASSERT_EQ(result.stageTimes.size(), 1u);
+  const bake::StageTime& time = result.stageTimes[0];
+  EXPECT_EQ(time.stage, "busy");
+  EXPECT_EQ(time.built, 1);
+  // Four spins of 0.03 s on two threads, plus the shell's loop: more CPU than the product's own
+  // thread alone shows.
+  EXPECT_GT(time.cpuSeconds, 0.1);
+  EXPECT_GT(time.wallSeconds, 0.0);
+}
+
+}  // namespace
