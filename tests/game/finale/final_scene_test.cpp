@@ -139,6 +139,26 @@ TEST_F(FinalSceneTest, BackReturnsToAResponsiveLessonAtItsLastStep) {
   }
 }
 
+TEST_F(FinalSceneTest, WithoutAFinaleTheControlsComeAtOnceAndDoneStillWorks) {
+  ASSERT_TRUE(LessonOpener::open("Bunny"));
+  frames(2);
+  clay = dynamic_cast<Clay*>(director->getRunningScene()->getChildren().front());
+  ASSERT_NE(clay, nullptr);
+  // As after "Error parsing 2": the character has no finale description.
+  CurrentAnimalConfig::instance->final360.reset();
+  engine::Scene* pushed = FinalScene::createScene(clay);
+  director->pushScene(pushed);
+  frames(1);
+  auto* scene = static_cast<FinalScene*>(pushed->getChildren().front());
+  EXPECT_EQ(scene->getTimeline(), nullptr);
+  ASSERT_NE(scene->getFigure(), nullptr) << "the finished figure still stands there";
+  frames(40);
+  ASSERT_TRUE(scene->isDoneEnabled());
+  engine::RemoteControl::post(11);
+  frames(2);
+  EXPECT_EQ(director->getSceneStackSize(), 1u);
+}
+
 TEST_F(FinalSceneTest, ThePromotionNeverShowsTheGamesOwnSet) {
   AdAnimals& table = AdAnimals::getInstance();
   ASSERT_EQ(AdAnimals::rows().size(), 11u);
