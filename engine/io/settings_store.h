@@ -1,5 +1,4 @@
-// The key-value settings store: the language, the sound switch, the tutorial flag and the last
-// photo-card name, age and colour.
+// The key-value settings store: the few values an application keeps between runs.
 //
 // - One JSON object in one file (default FileUtils::getWritablePath() + "settings.json"), read
 //   lazily on first use. Each value keeps its JSON type: string, bool, integer or float.

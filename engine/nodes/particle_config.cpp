@@ -9,8 +9,8 @@ namespace engine {
 
 namespace {
 
-// What a description may ask for. A burst of confetti is a few dozen particles; beyond these
-// a typo would reserve gigabytes or draw quads larger than any screen.
+// What a description may ask for. A burst is usually a few dozen particles; beyond these a
+// typo would reserve gigabytes or draw quads larger than any screen.
 constexpr int kMaxParticles = 10000;
 constexpr float kMaxEmissionRate = 100000;
 constexpr float kMaxSize = 4096;

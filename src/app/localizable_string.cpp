@@ -1,9 +1,8 @@
 #include "app/localizable_string.h"
 
-#include <cstdio>
-
 #include "app/parameters.h"
 #include "app/string_lookup.h"
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 
 namespace {
@@ -32,15 +31,15 @@ LocalizableString* LocalizableString::table() {
       loadStringTable(*created, path.empty() ? "" : files.getStringFromFile(path));
   // The game runs on with what was read; a child would see keys instead of names, so say why.
   if (path.empty())
-    std::printf("LocalizableString: %s is missing; every text shows its key\n", kFile);
+    engine::Log::console(std::string("LocalizableString: ") + kFile +
+                         " is missing; every text shows its key");
   else if (!parsed)
-    std::printf(
-        "LocalizableString: %s is not a complete string table (%s at byte %td); texts "
-        "after that show their keys\n",
-        path.c_str(), parsed.description(), parsed.offset);
+    engine::Log::console("LocalizableString: " + path + " is not a complete string table (" +
+                         parsed.description() + " at byte " + std::to_string(parsed.offset) +
+                         "); texts after that show their keys");
   else if (!created->child("LocalizableString"))
-    std::printf("LocalizableString: %s has no LocalizableString table; every text shows its key\n",
-                path.c_str());
+    engine::Log::console("LocalizableString: " + path +
+                         " has no LocalizableString table; every text shows its key");
   instance.store(created, std::memory_order_release);
   return created;
 }

@@ -1,10 +1,9 @@
 #include "app/parameters.h"
 
-#include <cstdio>
-
 #include "app/fonts.h"
 #include "app/languages.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/io/settings_store.h"
 #include "engine/services/device_language.h"
@@ -20,10 +19,8 @@ namespace {
 std::string startLanguage() {
   std::string code = engine::SettingsStore::getInstance().getStringForKey("LANG");
   if (!code.empty() && !isGameLanguage(code)) {
-    std::printf(
-        "Parameters: the stored language \"%s\" is not one of the string table's; "
-        "choosing as on a first start\n",
-        code.c_str());
+    engine::Log::console("Parameters: the stored language \"" + code +
+                         "\" is not one of the string table's; choosing as on a first start");
     code.clear();
   }
   if (code.empty()) code = engine::DeviceLanguage::get() == "pt" ? "BR" : "EN";

@@ -1,9 +1,9 @@
 #include "app/texture_loader.h"
 
-#include <cstdio>
 #include <pugixml.hpp>
 
 #include "app/parameters.h"
+#include "engine/core/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/nodes/sprite_frame_cache.h"
 
@@ -18,16 +18,15 @@ bool readList(const std::string& listFile, pugi::xml_document& document) {
   const std::string path = files.fullPathForFilename(listFile);
   const std::string text = path.empty() ? "" : files.getStringFromFile(path);
   if (path.empty() || text.empty()) {
-    std::printf("TextureLoader: the atlas list %s is missing or empty; no atlases loaded\n",
-                path.empty() ? listFile.c_str() : path.c_str());
+    engine::Log::console("TextureLoader: the atlas list " + (path.empty() ? listFile : path) +
+                         " is missing or empty; no atlases loaded");
     return false;
   }
   const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
   if (!parsed) {
-    std::printf(
-        "TextureLoader: the atlas list %s is not well-formed (%s at byte %td); no "
-        "atlases loaded\n",
-        path.c_str(), parsed.description(), parsed.offset);
+    engine::Log::console("TextureLoader: the atlas list " + path + " is not well-formed (" +
+                         parsed.description() + " at byte " + std::to_string(parsed.offset) +
+                         "); no atlases loaded");
     return false;
   }
   return true;

@@ -366,7 +366,7 @@ void Sets::relabel() {
 }
 
 void Sets::playSound(const std::string& name) {
-  AudioConstructor::getAudioAction(name, "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect(name, "SOUND_DESIGN");
 }
 
 double Sets::nowMs() const {
@@ -395,13 +395,49 @@ void Sets::arrange() {
     }
     if (!narrow) k *= 0.88f;
     const bool blur = std::fabs(x) / 1024 >= 0.75f;
+    set.node->setScale(k);
     for (ParalaxSprite* card : set.sprites) {
       card->showBlurred(blur);
       // Parallax: the further the set, the further its cards slide inside it.
       card->setPositionX(x * card->paralax + card->restX);
+      // A card the parallax has slid off the screen is not drawn (each costs a draw call).
+      card->setVisible(isOnScreen(set, *card));
     }
-    set.node->setScale(k);
   }
+}
+
+bool Sets::isOnScreen(const MenuSet& set, const ParalaxSprite& card) const {
+  const Parameters* p = Parameters::getInstance();
+  const engine::Size picture = card.picture->getContentSize();
+  const engine::Size blurredSize = card.blurred->getContentSize();
+  float halfWidth =
+      std::max(picture.width * std::fabs(card.picture->getScaleX()), blurredSize.width * 4) * 0.5f;
+  float halfHeight =
+      std::max(picture.height * std::fabs(card.picture->getScaleY()), blurredSize.height * 4) *
+      0.5f;
+  if (const engine::Label* name = card.nameLabel) {  // the name hangs below the figure
+    const engine::Size text = name->getContentSize();
+    halfWidth = std::max(halfWidth, text.width * name->getScaleX() * 0.5f);
+    halfHeight = std::max(halfHeight,
+                          std::fabs(name->getPositionY()) + text.height * name->getScaleY() * 0.5f);
+  }
+  // Card units to the screen: the card's, the set's and the stage's scales.
+  const float toScreen = std::fabs(card.getScaleX() * set.node->getScaleX()) * stageScale;
+  const float centreX =
+      static_cast<float>(p->visibleWidth) / 2 +
+      (set.node->getPositionX() + card.getPositionX() * set.node->getScaleX()) * stageScale;
+  const float centreY =
+      static_cast<float>(p->visibleHeight) / 2 +
+      (set.node->getPositionY() + card.getPositionY() * set.node->getScaleY()) * stageScale;
+  return centreX + halfWidth * toScreen >= 0 &&
+         centreX - halfWidth * toScreen <= static_cast<float>(p->visibleWidth) &&
+         centreY + halfHeight * toScreen >= 0 &&
+         centreY - halfHeight * toScreen <= static_cast<float>(p->visibleHeight);
+}
+
+void Sets::draw(engine::Renderer& renderer, const engine::Mat4& transform) {
+  if (getDisplayedOpacity() == 0) return;
+  engine::LayerColor::draw(renderer, transform);
 }
 
 void Sets::shift(float target) {

@@ -89,6 +89,8 @@ class Sets : public engine::LayerColor {
 
   void onKeyReleased(engine::EventKeyboard::KeyCode key);
   void onEnter() override;
+  // The layer's own fill is fully transparent: nothing to draw, so no draw call is spent on it.
+  void draw(engine::Renderer& renderer, const engine::Mat4& transform) override;
 
   bool onTouchBegan(engine::Touch* touch, engine::Event* event);
   void onTouchMoved(engine::Touch* touch, engine::Event* event);
@@ -165,6 +167,8 @@ class Sets : public engine::LayerColor {
   void charTouchMoved(float delta);
   void charTouchEnded(const engine::Vec2& point, double t, float dx);
   int nearestCharacter() const;
+  // True when some part of the card's picture can be on the screen.
+  bool isOnScreen(const MenuSet& set, const ParalaxSprite& card) const;
 
   engine::Layer* stage = nullptr;
   float stageScale = 1;

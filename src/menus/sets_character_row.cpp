@@ -171,7 +171,7 @@ void Sets::arrangeChar() {
     if (card->nameLabel) card->nameLabel->setOpacity(alpha);
     if (card->progressBar) card->progressBar->setOpacity(alpha);
     card->setScale(s * carouselScale);
-    card->setVisible(std::fabs(x) <= 2048);
+    card->setVisible(std::fabs(x) <= 2048 && isOnScreen(sets[c], *card));
   }
 }
 
@@ -222,8 +222,7 @@ void Sets::onFinishRotateChar() {
   std::vector<engine::SpriteFrame*> frames;
   for (const auto& frame : card->idleFrames)
     frames.push_back(frame.get());
-  std::vector<engine::FiniteTimeAction*> play{
-      AudioConstructor::getAudioAction(card->audio, "ANIMATION", false, 0, false, 1.0f)};
+  std::vector<engine::FiniteTimeAction*> play{AudioConstructor::effect(card->audio, "ANIMATION")};
   if (!frames.empty())
     play.push_back(
         engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, seconds, 1)));

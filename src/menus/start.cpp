@@ -263,8 +263,7 @@ void Start::viewDidLoad() {
             engine::DelayTime::create(0.6f + 0.1f * static_cast<float>(i)),
             engine::EaseBackOut::create(engine::MoveTo::create(0.2f, getClayPosition(i, n))))));
   if (!startAudio.empty() || !clayAudio.empty())
-    entry.push_back(
-        AudioConstructor::getAudioAction(startAudio + "+" + clayAudio, "", true, 0, false, 1.0f));
+    entry.push_back(AudioConstructor::narration(startAudio + "+" + clayAudio, ""));
   runAction(engine::Sequence::create(engine::Spawn::create(entry), engine::CallFunc::create([this] {
                                        pulseStart();
                                        introDone = true;
@@ -290,17 +289,17 @@ bool Start::onTouchBegan(engine::Touch* touch, engine::Event*) {
     if (!clays[i].sprite->getBoundingBox().containsPoint(point)) continue;
     if (formulaLayer) {
       closingFormula = true;
-      AudioConstructor::getAudioAction("T1", "SOUND_DESIGN", false, 0, false, 1.0f);
+      AudioConstructor::effect("T1", "SOUND_DESIGN");
       closeFormula();
     } else if (clays[i].key != -1) {
-      AudioConstructor::getAudioAction("T1", "SOUND_DESIGN", false, 0, false, 1.0f);
+      AudioConstructor::effect("T1", "SOUND_DESIGN");
       openFormula(i);
     } else {
       wiggle(i);
     }
     return true;
   }
-  AudioConstructor::getAudioAction("T1", "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect("T1", "SOUND_DESIGN");
   if (isHomeButtonClick(point)) {
     homePressed = true;
   } else {
@@ -421,7 +420,7 @@ void Start::wiggle(size_t i) {
         engine::EaseInOut::create(engine::RotateTo::create(seconds[k], angles[k]), 1.0f));
   turns.push_back(engine::CallFunc::create([this] { busy = false; }));
   clays[i].sprite->runAction(engine::Sequence::create(turns));
-  AudioConstructor::getAudioAction("Colors", "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect("Colors", "SOUND_DESIGN");
 }
 
 // ---- leaving --------------------------------------------------------------------------------
@@ -431,7 +430,7 @@ void Start::claySceneWillLoad() {
   leaving = true;
   stopAllActions();
   AudioConstructor::stop();
-  AudioConstructor::getAudioAction("T1", "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect("T1", "SOUND_DESIGN");
   startButton->stopAllActions();
   if (!introDone) {
     replaceWithLesson();

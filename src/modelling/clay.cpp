@@ -408,7 +408,7 @@ void Clay::stopPromotionTimer() {
 }
 
 void Clay::playPromotionPhrase() {
-  runAction(AudioConstructor::getAudioAction(PROMOTION_PHRASE, "", true, 0, true, 1.0f));
+  runAction(AudioConstructor::narration(PROMOTION_PHRASE, "", true));
 }
 
 void Clay::runZoomAnimationForNextButton() {

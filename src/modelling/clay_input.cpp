@@ -18,7 +18,7 @@ constexpr const char* kCheckPressingTimer = "checkPressingAndRunWithBoostIfPress
 constexpr const char* kSpeedUpTimer = "speedUpBoost";
 
 void playClick() {
-  AudioConstructor::getAudioAction("T1", "SOUND_DESIGN", false, 0, false, 1.0f);
+  AudioConstructor::effect("T1", "SOUND_DESIGN");
 }
 
 }  // namespace

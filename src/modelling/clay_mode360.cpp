@@ -45,7 +45,7 @@ void setGlobalZOrderOfTree(engine::Node* node, float z) {
 }
 
 engine::FiniteTimeAction* openSound() {
-  return AudioConstructor::getAudioAction("open_360", "HANDS", false, 0, false, 1.0f);
+  return AudioConstructor::effect("open_360", "HANDS");
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 
 #include <atomic>
 #include <cstdint>
-#include <string_view>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "app/localizable_string.h"
-#include "engine/core/log.h"
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/trace/trace.h"
 #include "platform/photo_data.h"
@@ -31,8 +31,14 @@ void diagnostic(std::string_view line) {
   engine::Log::diagnostic("platform", line);
 }
 
+// A callback after the engine has shut down has nobody to tell; it must not start a new one.
 void onEngineThread(std::function<void()> task) {
-  engine::Director::getInstance()->runOnMainThread(std::move(task));
+  engine::Director* director = engine::Director::peekInstance();
+  if (!director) {
+    diagnostic("A device callback arrived after the game ended; ignored");
+    return;
+  }
+  director->runOnMainThread(std::move(task));
 }
 
 engine::EventDispatcher& dispatcher() {

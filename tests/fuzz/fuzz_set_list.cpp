@@ -42,7 +42,7 @@ void setUpOnce() {
   if (!mkdtemp(pattern)) std::abort();
   folder = pattern;
   engine::FileUtils::getInstance().setSearchPaths({folder});
-  static const engine::RefPtr<engine::Texture2D> atlas = engine::Texture2D::create(64, 64);
+  static const engine::RefPtr<engine::Texture2D> atlas(engine::Texture2D::create(64, 64));
   for (const char* name : {"a.png", "a_b.png", "t0.png", "t1.png", "t2.png", "i0.png"})
     engine::SpriteFrameCache::getInstance().addSpriteFrame(
         engine::SpriteFrame::create(atlas, engine::Rect(0, 0, 20, 20)), name);

@@ -46,7 +46,7 @@ void setUpOnce() {
   folder = pattern;
   std::filesystem::create_directories(folder + "/Fuzz");
   engine::FileUtils::getInstance().setSearchPaths({folder});
-  static const engine::RefPtr<engine::Texture2D> atlas = engine::Texture2D::create(64, 64);
+  static const engine::RefPtr<engine::Texture2D> atlas(engine::Texture2D::create(64, 64));
   for (const char* name : {"fig.png", "ball.png", "ball_1Y.png", "ball_2R.png", "ball_3C.png",
                            "ball_4B.png", "ball_5W.png", "plus.png", "ravno.png"})
     engine::SpriteFrameCache::getInstance().addSpriteFrame(

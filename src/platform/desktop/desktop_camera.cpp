@@ -72,7 +72,7 @@ void deliverFile(const std::string& path, const char* from) {
 void takeFromWebcam(const std::string& element, const std::string& device) {
   std::vector<unsigned char> jpeg;
   std::string error;
-  if (!WebcamStill::capture(element, device, kSkipFrames, kFrameTimeout, jpeg, error)) {
+  if (!WebcamStill::capture(element, device, kSkipFrames, kFrameTimeout, jpeg, &error)) {
     diagnostic("No photo: " + error);
     return;
   }

@@ -22,8 +22,8 @@
 #include "engine/input/touch.h"
 #include "engine/nodes/draw_node.h"
 #include "engine/nodes/label.h"
-#include "engine/trace/trace.h"
 #include "engine/services/url_opener.h"
+#include "engine/trace/trace.h"
 #include "platform/platform_bridge.h"
 
 namespace {
@@ -55,6 +55,10 @@ constexpr float kPadLeft = 1420;
 constexpr float kPadTop = 1170;
 
 ParentGate* shownGate = nullptr;
+// The action request the last action gate was shown for. The action form stores a new action
+// (a new request) before asking for a gate with no address; the address form with an empty
+// address asks the same without one, and must not answer for an action stored earlier.
+uint64_t lastActionRequest = 0;
 bool seeded = false;
 std::mt19937 generator;
 
@@ -134,16 +138,19 @@ engine::Label* makeLabel(const std::string& text, const std::string& font, float
 }  // namespace
 
 bool ParentGate::show(const std::string& url) {
+  const uint64_t current = PlatformBridge::getParentControlRequest();
+  const bool forAction = url.empty() && current != lastActionRequest;
+  if (forAction) lastActionRequest = current;
   engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
   if (!scene) {
     diagnostic("The parental gate has no screen to show on; not passed");
     traceGate("noScene");
-    if (url.empty()) PlatformBridge::onParentControlResult(false);
+    if (forAction) PlatformBridge::onParentControlResult(false, current);
     return false;
   }
   if (shownGate) shownGate->finish(Outcome::Silent);
   auto* gate = new ParentGate();
-  if (!engine::autoreleaseIf(gate, gate->init(url))) return false;
+  if (!engine::autoreleaseIf(gate, gate->init(url, forAction))) return false;
   scene->addChild(gate, kGateZOrder);
   shownGate = gate;
   return true;
@@ -164,9 +171,10 @@ std::string ParentGate::questionText(int a, int b) {
   return replaceAll(replaceAll(text, "{a}", word(a)), "{b}", word(b));
 }
 
-bool ParentGate::init(const std::string& gateUrl) {
+bool ParentGate::init(const std::string& gateUrl, bool forAction) {
   if (!Layer::init()) return false;
   url = gateUrl;
+  guardsAction = forAction;
   request = PlatformBridge::getParentControlRequest();
   const Parameters* parameters = Parameters::getInstance();
   const float width = static_cast<float>(parameters->visibleWidth);
@@ -330,7 +338,7 @@ void ParentGate::onEnter() {
   Layer::onEnter();
   if (!touchListener) addListeners();
   if (answer) answer->attachWithIME();
-  traceGate("shown", {{"url", url}});
+  traceGate("shown", {{"url", url}, {"action", guardsAction}});
 }
 
 void ParentGate::onExit() {
@@ -440,11 +448,11 @@ void ParentGate::finish(Outcome outcome) {
 }
 
 void ParentGate::report(bool passed) const {
-  if (url.empty()) {
+  if (guardsAction) {
     PlatformBridge::onParentControlResult(passed, request);
     return;
   }
-  if (passed) engine::UrlOpener::getInstance().open(url);
+  if (passed && !url.empty()) engine::UrlOpener::getInstance().open(url);
 }
 
 bool ParentGate::onTextFieldInsertText(engine::TextField*, const std::string& text) {

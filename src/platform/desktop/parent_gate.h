@@ -35,8 +35,9 @@ class ParentGate : public engine::Layer, public engine::TextFieldDelegate {
   // The pad's keys: the digits are 0 to 9.
   enum Key { KEY_ERASE = 10, KEY_OK, KEY_CANCEL, KEY_COUNT };
 
-  // Shows a gate over the running scene; url "" guards the stored action. False (with one
-  // diagnostic line, and a not-passed outcome) when there is no scene to show it on.
+  // Shows a gate over the running scene; url "" right after a new action was stored guards
+  // that action, any other url is the address form (an empty address then opens nothing).
+  // False (with one diagnostic line, and a not-passed outcome) when there is no scene.
   static bool show(const std::string& url);
   // The gate on screen, or null.
   static ParentGate* getShown();
@@ -71,7 +72,7 @@ class ParentGate : public engine::Layer, public engine::TextFieldDelegate {
   static constexpr size_t kMaxDigits = 2;  // 9 to 81
 
   ParentGate() = default;
-  bool init(const std::string& url);
+  bool init(const std::string& url, bool forAction);
   void setupGUI();
   void addListeners();
   void newQuestion();
@@ -82,7 +83,8 @@ class ParentGate : public engine::Layer, public engine::TextFieldDelegate {
   void click();
 
   std::string url;
-  uint64_t request = 0;  // the stored action's request this gate guards
+  bool guardsAction = false;  // else it guards url (which may be empty: then nothing at all)
+  uint64_t request = 0;       // the stored action's request this gate guards
   int first = kLowestFactor;
   int second = kLowestFactor;
   int triesLeft = kTries;

@@ -8,8 +8,8 @@
 
 #include "app/deployment_settings.h"
 #include "engine/core/log.h"
-#include "engine/trace/trace.h"
 #include "engine/services/url_opener.h"
+#include "engine/trace/trace.h"
 #include "platform/desktop/desktop_camera.h"
 #include "platform/desktop/desktop_gallery.h"
 #include "platform/desktop/desktop_process.h"

@@ -63,6 +63,12 @@ std::string packsRoot() {
   return engine::FileUtils::getInstance().getWritablePath() + "Packs";
 }
 
+// The worker's news for the engine thread; none once the engine has shut down.
+void onEngineThread(std::function<void()> task) {
+  if (engine::Director* director = engine::Director::peekInstance())
+    director->runOnMainThread(std::move(task));
+}
+
 void syncFolder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -229,10 +235,9 @@ void ResourcePacks::fetch(const Pack& pack) {
 void ResourcePacks::install(const Pack& pack, const std::string& body) {
   auto fail = [this, &pack](const std::string& why) {
     diagnostic("The resource pack " + pack.name + " was not installed: " + why);
-    engine::Director::getInstance()->runOnMainThread(
-        [this, name = pack.name, token = std::weak_ptr<int>(alive)] {
-          if (!token.expired()) finished(name, kFailed);
-        });
+    onEngineThread([this, name = pack.name, token = std::weak_ptr<int>(alive)] {
+      if (!token.expired()) finished(name, kFailed);
+    });
   };
   if (body.size() != pack.size)
     return fail("it is " + std::to_string(body.size()) + " bytes, not " +
@@ -261,11 +266,10 @@ void ResourcePacks::install(const Pack& pack, const std::string& body) {
   }
   if (swapped) fs::remove_all(aside, ignored);  // now the old content
   syncFolder(root);
-  engine::Director::getInstance()->runOnMainThread(
-      [this, target, name = pack.name, token = std::weak_ptr<int>(alive)] {
-        if (token.expired()) return;
-        finished(name, mount(target) ? kLoaded : kFailed);
-      });
+  onEngineThread([this, target, name = pack.name, token = std::weak_ptr<int>(alive)] {
+    if (token.expired()) return;
+    finished(name, mount(target) ? kLoaded : kFailed);
+  });
 }
 
 void ResourcePacks::finished(const std::string& name, int status) {

@@ -70,7 +70,7 @@ std::vector<std::string> WebcamStill::findDevices() {
 
 bool WebcamStill::capture(const std::string& sourceElement, const std::string& device,
                           int skipFrames, double timeoutSeconds, std::vector<unsigned char>& jpeg,
-                          std::string& error) {
+                          std::string* error) {
   initialiseOnce();
   jpeg.clear();
   GstElement* pipeline = gst_pipeline_new("still");
@@ -79,12 +79,13 @@ bool WebcamStill::capture(const std::string& sourceElement, const std::string& d
   GstElement* encode = gst_element_factory_make("jpegenc", "encode");
   GstElement* sink = gst_element_factory_make("appsink", "sink");
   if (!pipeline || !source || !convert || !encode || !sink) {
-    error = std::string("the GStreamer element ") +
-            (!source    ? sourceElement
-             : !convert ? "videoconvert"
-             : !encode  ? "jpegenc"
-                        : "appsink") +
-            " is not installed";
+    if (error)
+      *error = std::string("the GStreamer element ") +
+               (!source    ? sourceElement
+                : !convert ? "videoconvert"
+                : !encode  ? "jpegenc"
+                           : "appsink") +
+               " is not installed";
     for (GstElement* element : {pipeline, source, convert, encode, sink})
       if (element) gst_object_unref(element);
     return false;
@@ -94,13 +95,13 @@ bool WebcamStill::capture(const std::string& sourceElement, const std::string& d
   g_object_set(sink, "max-buffers", 2, "drop", TRUE, "sync", FALSE, nullptr);
   gst_bin_add_many(GST_BIN(pipeline), source, convert, encode, sink, nullptr);
   if (!gst_element_link_many(source, convert, encode, sink, nullptr)) {
-    error = "the camera pipeline cannot be linked";
+    if (error) *error = "the camera pipeline cannot be linked";
     gst_object_unref(pipeline);
     return false;
   }
   if (gst_element_set_state(pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
     const std::string reason = busError(pipeline);
-    error = "the camera does not start" + (reason.empty() ? "" : ": " + reason);
+    if (error) *error = "the camera does not start" + (reason.empty() ? "" : ": " + reason);
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
     return false;
@@ -126,7 +127,7 @@ bool WebcamStill::capture(const std::string& sourceElement, const std::string& d
   }
   if (!captured) {
     const std::string reason = busError(pipeline);
-    error = "the camera gave no picture" + (reason.empty() ? "" : ": " + reason);
+    if (error) *error = "the camera gave no picture" + (reason.empty() ? "" : ": " + reason);
   }
   gst_element_set_state(pipeline, GST_STATE_NULL);
   gst_object_unref(pipeline);

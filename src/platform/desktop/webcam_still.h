@@ -15,7 +15,7 @@ class WebcamStill {
   // The V4L2 devices that can capture video (/dev/video0 …), in order.
   static std::vector<std::string> findDevices();
 
-  // True with the JPEG in `jpeg`; false with a one-line reason in `error`.
+  // True with the JPEG in `jpeg`; false with a one-line reason in *error.
   static bool capture(const std::string& sourceElement, const std::string& device, int skipFrames,
-                      double timeoutSeconds, std::vector<unsigned char>& jpeg, std::string& error);
+                      double timeoutSeconds, std::vector<unsigned char>& jpeg, std::string* error);
 };

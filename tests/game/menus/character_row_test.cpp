@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/lesson_opener.h"
 #include "app/parameters.h"
 #include "app/texture_loader.h"
 #include "carousel_test.h"
@@ -260,6 +261,59 @@ TEST_F(CharacterRowTest, TheColoursSceneComesAndTheCarouselReturnsInCharacterMod
   EXPECT_EQ(sets->mode, Sets::CHAR_REST);
   // Back on stage, the music starts and the middle character's idle loop runs again.
   EXPECT_GT(sets->getNumberOfRunningActions(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharacterRowTest, ALessonOpenedDirectlyLiesOverTheCarouselWithItsCharacterCentred) {
+  useScreen(1480, 720);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(LessonOpener::open("ptero"));
+  testing::internal::GetCapturedStdout();
+  frames(1);
+  ASSERT_EQ(director->getSceneStackSize(), 2u);
+  std::vector<std::string> scenes;
+  for (const nlohmann::json& record : records("scene"))
+    scenes.push_back(record.value("op", "") + " " + record.value("scene", ""));
+  ASSERT_FALSE(scenes.empty());
+  EXPECT_EQ(scenes.back(), "push Clay");
+  // Home from the lesson: the carousel as a child who chose Ptero would find it.
+  director->popScene();
+  frames(2);
+  engine::Scene* running = director->getRunningScene();
+  ASSERT_FALSE(running->getChildren().empty());
+  auto* sets = dynamic_cast<Sets*>(running->getChildren().front());
+  ASSERT_NE(sets, nullptr);
+  EXPECT_EQ(sets->mode, Sets::CHAR_REST);
+  EXPECT_EQ(sets->currentSet, sets->ownSet);
+  EXPECT_EQ(sets->currentChar[1], 2);
+  EXPECT_FLOAT_EQ(sets->charOffset[1], -1364);
+  EXPECT_EQ(sets->loadedChar[1], 2);
+  EXPECT_TRUE(sets->getBackButton()->isVisible());
+  EXPECT_FALSE(sets->getSettingsButton()->isVisible());
+  ParalaxSprite* ptero = sets->characterCard(1, 2);
+  EXPECT_EQ(ptero->nameLabel->getOpacity(), 255);
+  EXPECT_FALSE(ptero->picture->isVisible());
+  // Decorations are hidden; Ptero and its neighbours stand in the row, the far ones are not drawn.
+  for (ParalaxSprite* card : sets->sets[1].sprites)
+    if (!card->isCharacter()) {
+      EXPECT_FALSE(card->isVisible());
+    }
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_TRUE(sets->characterCard(1, k)->isVisible()) << k;
+  EXPECT_FALSE(sets->characterCard(1, 5)->isVisible());  // 2046 units away: within 2048, unseen
+  // Closing the set brings every card back to its place in the set view.
+  backKey();
+  EXPECT_TRUE(runUntilMode(sets, Sets::SET_REST));
+  for (ParalaxSprite* card : sets->sets[1].sprites) {
+    EXPECT_FLOAT_EQ(card->getPositionX(), card->restX);
+    EXPECT_NEAR(card->picture->getPositionX(), 0, 1e-3);
+    EXPECT_FLOAT_EQ(card->picture->getScale(), 1.0f);
+    EXPECT_TRUE(card->picture->isVisible());
+  }
+  CurrentAnimalConfig::destroyInstance();
 }
 
 }  // namespace

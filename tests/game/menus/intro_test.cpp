@@ -170,7 +170,7 @@ TEST_F(IntroTest, TapsAndTheBackKeyDoNotShortenIt) {
   double carouselAt = -1;
   for (int frame = 0; director->getTotalTime() < 4.0; ++frame) {
     const double stamp = director->getTotalTime();
-    if (stamp < kEnd - 0.1) {  // only while the intro is on screen
+    if (stamp < kEnd - 0.1) {                             // only while the intro is on screen
       if (frame % 10 == 3) touches.began(0, {740, 360});  // the middle, where the logo is
       if (frame % 10 == 5) touches.ended(0, {740, 360});
       if (frame % 10 == 7) touches.began(1, {20, 700});  // a corner

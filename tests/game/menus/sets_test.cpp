@@ -215,6 +215,21 @@ TEST_F(SetsTest, TheRowLiesOnAParabolaShrinksAndBlursAwayFromTheCentre) {
   }
 }
 
+TEST_F(SetsTest, CardsTheParallaxSlidesOffTheScreenAreNotDrawn) {
+  Sets* sets = carousel();
+  ASSERT_NE(sets, nullptr);
+  for (ParalaxSprite* card : sets->sets[1].sprites)
+    EXPECT_TRUE(card->isVisible());
+  // The title set's plate peeks in at the left edge; the next set's figures are far right.
+  EXPECT_TRUE(sets->sets[0].sprites[0]->isVisible());
+  for (ParalaxSprite* card : sets->sets[2].sprites)
+    EXPECT_FALSE(card->isVisible());
+  sets->setOffset = -2048;
+  sets->arrange();
+  for (ParalaxSprite* card : sets->sets[2].sprites)
+    EXPECT_TRUE(card->isVisible());
+}
+
 TEST_F(SetsTest, TheCurrentTitleRisesAndItsButtonSinksAsTheSetLeavesTheCentre) {
   Sets* sets = carousel();
   ASSERT_NE(sets, nullptr);
@@ -487,8 +502,8 @@ TEST_F(SetsTest, ALanguageChangeRelabelsEverythingInTheNewMenuFont) {
 TEST_F(SetsTest, EveryTitleFitsTheScreenInEveryLanguage) {
   Sets* sets = carousel(2340, 1080);
   ASSERT_NE(sets, nullptr);
-  for (const char* language : {"EN", "BR", "RU", "UA", "DE", "FR", "SP", "IT", "PT", "SE", "JP",
-                               "KR", "CH"}) {
+  for (const char* language :
+       {"EN", "BR", "RU", "UA", "DE", "FR", "SP", "IT", "PT", "SE", "JP", "KR", "CH"}) {
     Parameters::getInstance()->setLanguage(language, false);
     for (int i = 1; i < sets->setCount(); ++i) {
       const engine::Label* title = sets->sets[static_cast<size_t>(i)].nameLabel;

@@ -76,10 +76,10 @@ TEST_F(Camera, TheWebcamPathGivesOneJpegStillOfTheSource) {
 TEST_F(Camera, AWebcamThatCannotStartGivesOneLineAndNoPhoto) {
   std::vector<unsigned char> jpeg;
   std::string error;
-  EXPECT_FALSE(WebcamStill::capture("nosuchsrc", "", 0, 1.0, jpeg, error));
+  EXPECT_FALSE(WebcamStill::capture("nosuchsrc", "", 0, 1.0, jpeg, &error));
   EXPECT_EQ(error, "the GStreamer element nosuchsrc is not installed");
   // A V4L2 source on a path that is no camera.
-  EXPECT_FALSE(WebcamStill::capture("v4l2src", dir.file("not-a-camera"), 0, 1.0, jpeg, error));
+  EXPECT_FALSE(WebcamStill::capture("v4l2src", dir.file("not-a-camera"), 0, 1.0, jpeg, &error));
   EXPECT_EQ(error.rfind("the camera does not start", 0), 0u) << error;
   EXPECT_EQ(error.find('\n'), std::string::npos);
 

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/parameters.h"
+#include "app/screen_metrics.h"
 #include "engine/core/layer_color.h"
 #include "engine/core/scene.h"
 #include "engine/render/egl_context.h"
@@ -84,6 +86,42 @@ TEST_F(GateLook, ThePadIsWhereItSaysAndTheSceneBehindIsDimmed) {
     EXPECT_LT(corner.r, 140) << lang;
     gate->cancel();
     frames(2);
+  }
+}
+
+// On a 4:3 tablet and a small 4:3 screen the whole gate is on the screen too.
+TEST_F(GateLook, FitsOtherScreens) {
+  for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{2048, 1536}}) {
+    std::string error;
+    auto screen = engine::EglContext::create(width, height, &error);
+    ASSERT_TRUE(screen) << error;
+    screen->makeCurrent();
+    renderer->setFramebuffer(screen->getFramebuffer());
+    renderer->setFramebufferSize(width, height);
+    director->setWinSize({float(width), float(height)});
+    Parameters::getInstance()->setScreenMetrics(
+        computeScreenMetrics({float(width), float(height)}, {float(width), float(height)}));
+    runScene();
+    PlatformBridge::showParentControl([] {});
+    ParentGate* gate = ParentGate::getShown();
+    ASSERT_NE(gate, nullptr);
+    const std::string name = "parent_gate_" + std::to_string(width) + "x" + std::to_string(height);
+    engine::RefPtr<engine::Image> image = draw(name);
+    ASSERT_TRUE(image);
+    for (int key = 0; key < ParentGate::KEY_COUNT; ++key) {
+      const engine::Vec2 at = gate->getKeyLocation(key);
+      EXPECT_GT(at.x, 40) << name << " key " << key;
+      EXPECT_GT(at.y, 40) << name << " key " << key;
+      EXPECT_LT(at.x, width - 40) << name << " key " << key;
+      EXPECT_LT(at.y, height - 40) << name << " key " << key;
+    }
+    const float unit = height / 720.0f;
+    const engine::Color4B ok =
+        at(image, gate->getKeyLocation(ParentGate::KEY_OK) + engine::Vec2(-25, -25) * unit);
+    EXPECT_NEAR(ok.g, 0xC2, 8) << name;
+    gate->cancel();
+    frames(2);
+    context->makeCurrent();
   }
 }
 

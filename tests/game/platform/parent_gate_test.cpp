@@ -264,6 +264,21 @@ TEST_F(GateTest, AnAnswerOnItsWayNeverRunsTheActionOfALaterGate) {
   EXPECT_EQ(secondRuns, 1);
 }
 
+TEST_F(GateTest, AnAddressGateWithNoAddressNeverAnswersForAStoredAction) {
+  PlatformBridge::showParentControl([this] { ++actionRuns; });
+  tapKey(ParentGate::KEY_CANCEL);
+  frames(2);
+  // A companion set without a link asks for a gate with an empty address.
+  PlatformBridge::parentControlCallback = [this] { ++actionRuns; };
+  PlatformBridge::showParentControl(std::string());
+  ASSERT_NE(gate(), nullptr);
+  tapAnswer(rightAnswer());
+  frames(2);
+  EXPECT_EQ(actionRuns, 0);
+  EXPECT_TRUE(PlatformBridge::parentControlCallback) << "the store is left alone";
+  EXPECT_TRUE(urls.getOpenedUrls().empty());
+}
+
 TEST_F(GateTest, AnAddressGateOpensItsAddressOnlyWhenPassed) {
   PlatformBridge::parentControlCallback = [this] { ++actionRuns; };
   PlatformBridge::showParentControl(std::string("https://glebnik.com/clay-kit"));

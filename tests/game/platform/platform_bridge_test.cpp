@@ -194,3 +194,17 @@ TEST_F(PlatformTest, AnActionThatOpensANewGateKeepsTheNewGatesAction) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlatformTest, ACallbackAfterTheEngineEndedIsIgnoredAndStartsNoNewOne) {
+  engine::Director::destroyInstance();
+  testing::internal::CaptureStderr();
+  std::thread java([] { PlatformBridge::onResourcesStatus(2); });
+  java.join();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "platform: A device callback arrived after the game ended; ignored\n");
+  EXPECT_EQ(engine::Director::peekInstance(), nullptr);
+}
+
+}  // namespace

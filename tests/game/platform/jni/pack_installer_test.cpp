@@ -1,6 +1,6 @@
 // The device's resource-pack installer (plain Java, run in the tests' JVM) against packs served
-// over loopback HTTP: progress and success, and every way a download can go wrong leaving
-// nothing behind in the packs folder.
+// over loopback HTTP: the packs the build bakes, installed whole with progress, and every way a
+// download or an archive can go wrong, leaving nothing behind in the packs folder.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "jvm.h"
@@ -35,8 +36,7 @@ class PackInstallerTest : public jni_test::JniTest {
            ("glebnik-packs-" + std::to_string(::getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(base / "served");
-    url = callString("start", "(Ljava/lang/String;)Ljava/lang/String;",
-                     text((base / "served").string()));
+    serve(base / "served");
   }
   void TearDown() override {
     call("stop", "()V");
@@ -47,6 +47,10 @@ class PackInstallerTest : public jni_test::JniTest {
   }
 
   jstring text(const std::string& s) { return env()->NewStringUTF(s.c_str()); }
+  void serve(const fs::path& dir) {
+    call("stop", "()V");
+    url = callString("start", "(Ljava/lang/String;)Ljava/lang/String;", text(dir.string()));
+  }
 
   // Static methods of com.glebnik.game.PackServer; a Java exception fails the test.
   jclass server() { return env()->FindClass("com/glebnik/game/PackServer"); }
@@ -129,19 +133,39 @@ class PackInstallerTest : public jni_test::JniTest {
   std::string url;
 };
 
-TEST_F(PackInstallerTest, APackIsDownloadedCheckedAndUnpackedWithProgressToTheEnd) {
-  makePack("FR", {"FR/narration/hello.wav=RIFF....", "FR/Localizable.xml=<LocalizableString/>"});
+// The build's own French pack, as the game's baker wrote it, served as the pack address would.
+TEST_F(PackInstallerTest, ABakedPackIsDownloadedCheckedAndUnpackedWithProgressToTheEnd) {
+  const fs::path baked = fs::path(GLEBNIK_BAKED_ASSETS);
+  ASSERT_TRUE(fs::exists(baked / "Packs/Packs.xml")) << "the build bakes the packs";
+  serve(baked / "Packs");
   const auto [result, progress] = install("FR");
   EXPECT_EQ(result, "ok " + (base / "packs" / "FR").string());
-  EXPECT_EQ(read(base / "packs/FR/FR/narration/hello.wav"), "RIFF....");
-  EXPECT_EQ(read(base / "packs/FR/FR/Localizable.xml"), "<LocalizableString/>");
-  EXPECT_THAT(packsFolder(), ElementsAre("FR")) << "no temporary folder left";
-  ASSERT_FALSE(progress.empty());
+  EXPECT_THAT(packsFolder(), ElementsAre("FR")) << "no temporary file or folder left";
+  size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(base / "packs/FR")) {
+    if (!entry.is_regular_file()) continue;
+    ++files;
+    const fs::path relative = fs::relative(entry.path(), base / "packs/FR");
+    ASSERT_EQ(read(entry.path()), read(baked / relative)) << relative;
+  }
+  EXPECT_GT(files, 10u);
+  ASSERT_GT(progress.size(), 2u) << "a pack of megabytes reports as it arrives";
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_EQ(progress.back(), 1.0f);
   EXPECT_EQ(callString("installed", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
                        text((base / "packs").string()), text("FR")),
             (base / "packs" / "FR").string());
+}
+
+TEST_F(PackInstallerTest, FoldersAndLongNamesUnpackAsListed) {
+  const std::string longName = "KR/" + std::string(120, 'n') + "/" + std::string(90, 'f') + ".txt";
+  makePack("KR", {"KR/", "KR/sub/", "KR/a.txt=alpha", longName + "=deep", "KR/empty.txt="});
+  const auto [result, progress] = install("KR");
+  EXPECT_EQ(result, "ok " + (base / "packs" / "KR").string());
+  EXPECT_EQ(read(base / "packs/KR/KR/a.txt"), "alpha");
+  EXPECT_EQ(read(base / "packs/KR" / longName), "deep");
+  EXPECT_TRUE(fs::is_directory(base / "packs/KR/KR/sub"));
+  EXPECT_EQ(fs::file_size(base / "packs/KR/KR/empty.txt"), 0u);
 }
 
 TEST_F(PackInstallerTest, AFailedInstallLeavesNothingBehind) {
@@ -154,8 +178,16 @@ TEST_F(PackInstallerTest, AFailedInstallLeavesNothingBehind) {
     const char* failure;
   };
   const std::vector<Case> cases = {
-      {"wrong hash", {"a.txt=a"}, true, -1, "", "has a wrong hash"},
-      {"corrupt archive", {"a.txt=aaaaaaaaaaaaaaaaaaaa", "b.txt=b"}, false, 30, "", ""},
+      {"wrong hash", {"a.txt=a"}, true, -1, "", "has a wrong size or hash"},
+      {"archive cut before its end", {"a.txt=aaaa", "b.txt=b"}, false, 1024, "", "cut short"},
+      {"archive cut inside a file",
+       {"a.txt=" + std::string(3000, 'a')},
+       false,
+       1500,
+       "",
+       "cut short"},
+      {"corrupt header", {"ok.txt=fine", "!bad.txt=bad"}, false, -1, "", "corrupt archive header"},
+      {"a link", {"ok.txt=fine", "@link"}, false, -1, "", "entry of a kind a pack never holds"},
       {"path outside the pack",
        {"ok.txt=fine", "../escaped.txt=evil"},
        false,
@@ -163,7 +195,7 @@ TEST_F(PackInstallerTest, AFailedInstallLeavesNothingBehind) {
        "",
        "entry outside the pack: ../escaped.txt"},
       {"absolute path", {"/tmp/glebnik-escaped.txt=evil"}, false, -1, "", "entry outside the pack"},
-      {"download cut short", {"big.txt=" + std::string(200000, 'x')}, false, -1, "cut/", "KR.zip"},
+      {"download cut short", {"big.txt=" + std::string(200000, 'x')}, false, -1, "cut/", "KR.tar"},
       {"no such pack", {}, false, -1, "", "HTTP 404"},
   };
   for (const Case& c : cases) {
@@ -179,21 +211,36 @@ TEST_F(PackInstallerTest, AFailedInstallLeavesNothingBehind) {
                          text((base / "packs").string()), text("KR")),
               "null");
     std::error_code ignored;
-    fs::remove(base / "served/KR.zip", ignored);
-    fs::remove(base / "served/KR.zip.sha256", ignored);
+    fs::remove(base / "served/KR.tar", ignored);
+    fs::remove(base / "served/Packs.xml", ignored);
   }
 }
 
 TEST_F(PackInstallerTest, WhatAKilledInstallLeftIsClearedByTheNextInstall) {
   fs::create_directories(base / "packs/.IT.partial-123/IT");
   std::ofstream(base / "packs/.IT.partial-123/IT/half.wav") << "RI";
-  std::ofstream(base / "packs/.IT.download-456.zip") << "PK";
-  std::ofstream(base / "packs/.DE.download-789.zip") << "PK";  // another pack's: left alone
+  std::ofstream(base / "packs/.IT.download-456.tar") << "PK";
+  std::ofstream(base / "packs/.DE.download-789.tar") << "PK";  // another pack's: left alone
   makePack("IT", {"IT/whole.wav=RIFF"});
   const auto [result, progress] = install("IT");
   EXPECT_EQ(result, "ok " + (base / "packs" / "IT").string());
-  EXPECT_THAT(packsFolder(), ::testing::UnorderedElementsAre("IT", ".DE.download-789.zip"));
+  EXPECT_THAT(packsFolder(), ::testing::UnorderedElementsAre("IT", ".DE.download-789.tar"));
   EXPECT_FALSE(fs::exists(base / "packs/IT/IT/half.wav"));
+}
+
+TEST_F(PackInstallerTest, APackTheIndexDoesNotListOrListsBadlyIsRefused) {
+  makePack("DE", {"DE/a.txt=a"});
+  auto [result, progress] = install("KR");
+  EXPECT_EQ(result, "failed Packs.xml has no pack KR");
+  std::ofstream(base / "served/Packs.xml")
+      << R"(<Packs><Pack name="KR" file="../../etc/passwd" size="10" sha256="00"/></Packs>)";
+  std::tie(result, progress) = install("KR");
+  EXPECT_EQ(result, "failed Packs.xml lists pack KR badly");
+  std::ofstream(base / "served/Packs.xml")
+      << R"(<!DOCTYPE Packs [<!ENTITY x SYSTEM "file:///etc/hostname">]><Packs>&x;</Packs>)";
+  std::tie(result, progress) = install("KR");
+  EXPECT_THAT(result, StartsWith("failed Packs.xml is not readable"));
+  EXPECT_THAT(packsFolder(), IsEmpty());
 }
 
 TEST_F(PackInstallerTest, APackNameThatCouldNameAnotherFolderIsRefused) {

@@ -2,14 +2,12 @@ package com.glebnik.game;
 
 import java.io.ByteArrayOutputStream;
 import java.io.File;
-import java.io.FileInputStream;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.net.HttpURLConnection;
 import java.net.URL;
-import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryStream;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -20,12 +18,16 @@ import java.util.Comparator;
 import java.util.Locale;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
-import java.util.zip.ZipEntry;
-import java.util.zip.ZipInputStream;
+import javax.xml.parsers.DocumentBuilderFactory;
+import javax.xml.parsers.ParserConfigurationException;
+import org.w3c.dom.Element;
+import org.w3c.dom.NodeList;
+import org.xml.sax.SAXException;
 
 /**
- * Downloads a resource pack ("NAME.zip" beside "NAME.zip.sha256" under the base address),
- * checks its SHA-256 and unpacks it into root/NAME. Plain Java, so it runs off the device too.
+ * Downloads a resource pack as the game's build makes them — "Packs.xml" under the base address
+ * lists each pack's archive file (a plain ustar archive), size and SHA-256 — checks it and
+ * unpacks it into root/NAME. Plain Java, so it runs off the device too.
  *
  * <p>The archive streams to a hidden file beside the packs while its hash is computed, so a
  * large pack never sits in memory. It is unpacked into a hidden folder and renamed into place
@@ -41,7 +43,9 @@ final class PackInstaller {
 
   private static final Pattern PACK_NAME = Pattern.compile("[A-Za-z0-9_-]{1,64}");
   private static final int TIMEOUT_MS = 20000;
-  private static final int MAX_HASH_FILE = 4096;
+  private static final int MAX_INDEX = 1 << 20;
+  private static final Pattern FILE_NAME = Pattern.compile("[A-Za-z0-9_-]{1,64}\\.tar");
+  private static final Pattern SHA256 = Pattern.compile("[0-9a-f]{64}");
 
   private final String baseUrl;
   private final File root;
@@ -62,22 +66,20 @@ final class PackInstaller {
     if (!PACK_NAME.matcher(pack).matches()) throw new IOException("bad pack name " + pack);
     Files.createDirectories(root.toPath());
     removeLeftovers(pack);
+    Entry listed = listing(pack);
 
-    ByteArrayOutputStream hashFile = new ByteArrayOutputStream();
-    download(pack + ".zip.sha256", hashFile, null, MAX_HASH_FILE);
-    String expected = new String(hashFile.toByteArray(), StandardCharsets.US_ASCII)
-        .trim().split("\\s+")[0].toLowerCase(Locale.ROOT);
-
-    Path archive = Files.createTempFile(root.toPath(), "." + pack + ".download-", ".zip");
+    Path archive = Files.createTempFile(root.toPath(), "." + pack + ".download-", ".tar");
     Path partial = null;
     try {
       String actual;
       try (OutputStream out = new FileOutputStream(archive.toFile())) {
-        actual = download(pack + ".zip", out, progress, Long.MAX_VALUE);
+        actual = download(listed.file, out, progress, listed.size);
       }
-      if (!actual.equals(expected)) throw new IOException("pack " + pack + " has a wrong hash");
+      if (Files.size(archive) != listed.size || !actual.equals(listed.sha256)) {
+        throw new IOException("pack " + pack + " has a wrong size or hash");
+      }
       partial = Files.createTempDirectory(root.toPath(), "." + pack + ".partial-");
-      unpack(archive, partial);
+      TarReader.unpack(archive, partial);
       Path target = root.toPath().resolve(pack);
       Files.move(partial, target, StandardCopyOption.ATOMIC_MOVE);
       return target.toFile();
@@ -87,6 +89,48 @@ final class PackInstaller {
     } finally {
       Files.deleteIfExists(archive);
     }
+  }
+
+  private static final class Entry {
+    String file;
+    long size;
+    String sha256;
+  }
+
+  // The pack's line of Packs.xml: <Pack name=… file=… size=… sha256=…/>.
+  private Entry listing(String pack) throws IOException {
+    ByteArrayOutputStream index = new ByteArrayOutputStream();
+    download("Packs.xml", index, null, MAX_INDEX);
+    Element list;
+    try {
+      DocumentBuilderFactory factory = DocumentBuilderFactory.newInstance();
+      // The index is outside input: no DTDs, no entities from elsewhere.
+      factory.setFeature("http://apache.org/xml/features/disallow-doctype-decl", true);
+      factory.setExpandEntityReferences(false);
+      list = factory.newDocumentBuilder()
+          .parse(new java.io.ByteArrayInputStream(index.toByteArray())).getDocumentElement();
+    } catch (ParserConfigurationException | SAXException e) {
+      throw new IOException("Packs.xml is not readable: " + e.getMessage());
+    }
+    NodeList packs = list.getElementsByTagName("Pack");
+    for (int i = 0; i < packs.getLength(); ++i) {
+      Element item = (Element) packs.item(i);
+      if (!pack.equals(item.getAttribute("name"))) continue;
+      Entry entry = new Entry();
+      entry.file = item.getAttribute("file");
+      entry.sha256 = item.getAttribute("sha256").toLowerCase(Locale.ROOT);
+      try {
+        entry.size = Long.parseLong(item.getAttribute("size"));
+      } catch (NumberFormatException e) {
+        entry.size = -1;
+      }
+      if (!FILE_NAME.matcher(entry.file).matches() || !SHA256.matcher(entry.sha256).matches()
+          || entry.size < 0) {
+        throw new IOException("Packs.xml lists pack " + pack + " badly");
+      }
+      return entry;
+    }
+    throw new IOException("Packs.xml has no pack " + pack);
   }
 
   // Streams the body into out and answers its SHA-256 in hex. More than `limit` bytes, or fewer
@@ -117,29 +161,6 @@ final class PackInstaller {
     } finally {
       http.disconnect();
     }
-  }
-
-  private static void unpack(Path archive, Path into) throws IOException {
-    Path base = into.toAbsolutePath().normalize();
-    int entries = 0;
-    try (ZipInputStream zip = new ZipInputStream(new FileInputStream(archive.toFile()))) {
-      for (ZipEntry entry; (entry = zip.getNextEntry()) != null; ) {
-        Path target = base.resolve(entry.getName()).normalize();
-        if (!target.startsWith(base) || target.equals(base)) {
-          throw new IOException("entry outside the pack: " + entry.getName());
-        }
-        ++entries;
-        if (entry.isDirectory()) {
-          Files.createDirectories(target);
-          continue;
-        }
-        Files.createDirectories(target.getParent());
-        try (OutputStream out = new FileOutputStream(target.toFile())) {
-          zip.transferTo(out);
-        }
-      }
-    }
-    if (entries == 0) throw new IOException("empty or unreadable pack");
   }
 
   // Hidden downloads and folders of this pack that an install killed half-way left behind.

@@ -13,10 +13,9 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.security.MessageDigest;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
-import java.util.zip.ZipEntry;
-import java.util.zip.ZipOutputStream;
 
 /**
  * The tests' side of resource packs: makes packs, serves them over loopback HTTP (with a way
@@ -28,28 +27,73 @@ public final class PackServer {
 
   private PackServer() {}
 
-  /** Writes NAME.zip of entries ("path=contents") and NAME.zip.sha256 (of `hashOf` bytes). */
+  /**
+   * Writes NAME.tar, a ustar archive of the entries, and a Packs.xml that lists it alone.
+   * Entries: "path=contents" a file, "path/" a folder, "@path" a symbolic link, "!path=contents"
+   * a file whose header checksum is wrong. wrongHash lists another hash; keepBytes >= 0 cuts
+   * the archive (and its listed size) to that many bytes.
+   */
   public static void makePack(String dir, String name, String[] entries, boolean wrongHash,
       int keepBytes) throws Exception {
-    ByteArrayOutputStream bytes = new ByteArrayOutputStream();
-    try (ZipOutputStream zip = new ZipOutputStream(bytes)) {
-      for (String entry : entries) {
+    ByteArrayOutputStream tar = new ByteArrayOutputStream();
+    for (String entry : entries) {
+      boolean badSum = entry.startsWith("!");
+      if (badSum) entry = entry.substring(1);
+      if (entry.startsWith("@")) {
+        tar.write(header(entry.substring(1), 0, '2', false));
+      } else if (entry.endsWith("/")) {
+        tar.write(header(entry, 0, '5', false));
+      } else {
         int eq = entry.indexOf('=');
-        zip.putNextEntry(new ZipEntry(entry.substring(0, eq)));
-        zip.write(entry.substring(eq + 1).getBytes(StandardCharsets.UTF_8));
-        zip.closeEntry();
+        byte[] body = entry.substring(eq + 1).getBytes(StandardCharsets.UTF_8);
+        tar.write(header(entry.substring(0, eq), body.length, '0', badSum));
+        tar.write(body);
+        tar.write(new byte[(512 - body.length % 512) % 512]);
       }
     }
-    byte[] archive = bytes.toByteArray();
-    if (keepBytes >= 0) archive = java.util.Arrays.copyOf(archive, keepBytes);
+    tar.write(new byte[1024]);
+    byte[] archive = tar.toByteArray();
+    if (keepBytes >= 0) archive = Arrays.copyOf(archive, keepBytes);
     byte[] hashed = wrongHash ? "something else".getBytes(StandardCharsets.UTF_8) : archive;
     StringBuilder hex = new StringBuilder();
     for (byte b : MessageDigest.getInstance("SHA-256").digest(hashed)) {
       hex.append(String.format(Locale.ROOT, "%02x", b));
     }
-    Files.write(Paths.get(dir, name + ".zip"), archive);
-    Files.write(Paths.get(dir, name + ".zip.sha256"),
-        (hex + "  " + name + ".zip\n").getBytes(StandardCharsets.US_ASCII));
+    Files.write(Paths.get(dir, name + ".tar"), archive);
+    String index = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Packs>\n  <Pack name=\"" + name
+        + "\" kind=\"lang\" file=\"" + name + ".tar\" size=\"" + archive.length
+        + "\" sha256=\"" + hex + "\"/>\n</Packs>\n";
+    Files.write(Paths.get(dir, "Packs.xml"), index.getBytes(StandardCharsets.UTF_8));
+  }
+
+  private static byte[] header(String path, int size, char type, boolean badSum) {
+    byte[] h = new byte[512];
+    if (path.length() > 100) {  // ustar: the folders go to the prefix field
+      int cut = path.lastIndexOf('/', 155);
+      put(h, 345, path.substring(0, cut));
+      path = path.substring(cut + 1);
+    }
+    put(h, 0, path);
+    put(h, 100, type == '5' ? "0000755" : "0000644");
+    put(h, 108, "0000000");
+    put(h, 116, "0000000");
+    put(h, 124, String.format(Locale.ROOT, "%011o", size));
+    put(h, 136, "00000000000");
+    h[156] = (byte) type;
+    if (type == '2') put(h, 157, "/etc/passwd");
+    put(h, 257, "ustar");
+    put(h, 263, "00");
+    for (int i = 148; i < 156; ++i) h[i] = ' ';
+    long sum = 0;
+    for (byte b : h) sum += b & 0xff;
+    put(h, 148, String.format(Locale.ROOT, "%06o", sum + (badSum ? 1 : 0)));
+    h[154] = 0;
+    return h;
+  }
+
+  private static void put(byte[] h, int at, String text) {
+    byte[] bytes = text.getBytes(StandardCharsets.UTF_8);
+    System.arraycopy(bytes, 0, h, at, bytes.length);
   }
 
   /**
@@ -72,7 +116,7 @@ public final class PackServer {
   private static void answer(HttpExchange exchange) throws IOException {
     String path = exchange.getRequestURI().getPath();
     boolean under = path.startsWith("/cut/");
-    boolean cut = under && path.endsWith(".zip");
+    boolean cut = under && path.endsWith(".tar");
     Path file = served.resolve(path.substring(under ? 5 : 1)).normalize();
     if (!file.startsWith(served) || !Files.isRegularFile(file)) {
       exchange.sendResponseHeaders(404, -1);
