@@ -27,3 +27,30 @@ function(glebnik_bench)
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+# glebnik_test_folders(a b/c ... [ELSEWHERE d ...]): adds the listed test folders. A listed
+# folder without a CMakeLists.txt, and a folder here with one that is neither listed nor named
+# ELSEWHERE (added by another file), stop the configure: either would leave tests unbuilt
+# without a word.
+function(glebnik_test_folders)
+  cmake_parse_arguments(T "" "" "ELSEWHERE" ${ARGN})
+  set(listed ${T_UNPARSED_ARGUMENTS})
+  foreach(dir ${listed})
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: the test folder \"${dir}\" is listed but "
+                          "has no CMakeLists.txt")
+    endif()
+  endforeach()
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(child ${children})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt AND NOT child IN_LIST listed
+       AND NOT child IN_LIST T_ELSEWHERE)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}: the test folder \"${child}\" is not "
+                          "listed in its parent's glebnik_test_folders")
+    endif()
+  endforeach()
+  foreach(dir ${listed})
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()

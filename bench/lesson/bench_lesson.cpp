@@ -17,7 +17,7 @@
 #include "engine/render/texture2d.h"
 #include "lesson/lesson_script_reader.h"
 #include "lesson/player.h"
-#include "nodes/skinned_model_fixture.h"
+#include "support/skinned_model_fixture.h"
 
 namespace {
 

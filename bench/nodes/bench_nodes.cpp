@@ -8,17 +8,17 @@
 #include <memory>
 #include <string>
 
+#include "engine/actions/animation3d.h"
 #include "engine/actions/repeat.h"
 #include "engine/core/director.h"
 #include "engine/core/ref_ptr.h"
 #include "engine/core/scene.h"
-#include "engine/actions/animation3d.h"
 #include "engine/nodes/font.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite3d.h"
 #include "engine/render/egl_context.h"
 #include "engine/render/gl_renderer.h"
-#include "skinned_model_fixture.h"
+#include "support/skinned_model_fixture.h"
 
 namespace {
 

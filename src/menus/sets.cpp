@@ -504,7 +504,16 @@ void Sets::swipeRight() {
 void Sets::onFinishRotate() {
   // At rest the offset always names a set; held in range all the same.
   currentSet = std::clamp(static_cast<int>(-setOffset / 1024), 0, setCount() - 1);
+  // The titles and buttons of the sets left behind wait off the screen; hidden, they cost no
+  // draw calls. The current set's come back into view below.
+  for (int i = 0; i < setCount(); ++i) {
+    MenuSet& other = sets[static_cast<size_t>(i)];
+    if (i == currentSet) continue;
+    other.nameLabel->setVisible(false);
+    if (!other.current) other.callToAction->setVisible(false);
+  }
   MenuSet& set = sets[static_cast<size_t>(currentSet)];
+  if (!set.current) set.callToAction->setVisible(true);
   const engine::Vec2 rest(set.nameX, set.nameY);
   const float titleDistance = set.nameLabel->getPositionY() - set.nameY;
   set.nameLabel->setVisible(true);

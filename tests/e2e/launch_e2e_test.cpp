@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "support/json_lines.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -69,10 +70,7 @@ class LaunchEndToEnd : public ::testing::Test {
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = testing_support::readFile(dir.file("stdout.txt"));
     run.err = testing_support::readFile(dir.file("stderr.txt"));
-    std::ifstream in(dir.file("trace.jsonl"));
-    std::string line;
-    while (std::getline(in, line))
-      run.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+    run.trace = testing_support::readJsonLines(dir.file("trace.jsonl"));
     return run;
   }
 
@@ -149,9 +147,9 @@ TEST_F(LaunchEndToEnd, TheIntroIsDrawnAndHeardOnAWideScreen) {
 
   // The analytics session opens at the launch and closes when the process ends.
   std::vector<std::string> sessions;
-  std::ifstream log(dir.file("writable/analytics.jsonl"));
-  for (std::string line; std::getline(log, line);)
-    sessions.push_back(nlohmann::json::parse(line, nullptr, false).value("type", ""));
+  for (const nlohmann::json& record :
+       testing_support::readJsonLines(dir.file("writable/analytics.jsonl")))
+    sessions.push_back(record.value("type", ""));
   EXPECT_EQ(sessions, (std::vector<std::string>{"session_start", "session_end"}));
 
   // Before 0.8 s the still first frame is the empty table: all white. At 3.0 s the nearly finished

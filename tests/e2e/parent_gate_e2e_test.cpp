@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "support/json_lines.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -53,9 +54,7 @@ TEST(ParentGateEndToEnd, ThreeWrongAnswersOpenNothingAndTheRightOneOpensTheMaker
 
   std::vector<nlohmann::json> gate, results, urls;
   int moreAppsLogged = 0;
-  std::ifstream in(dir.file("trace.jsonl"));
-  for (std::string line; std::getline(in, line);) {
-    const nlohmann::json r = nlohmann::json::parse(line, nullptr, false);
+  for (const nlohmann::json& r : testing_support::readJsonLines(dir.file("trace.jsonl"))) {
     const std::string kind = r.value("kind", "");
     if (kind == "bridge" && r.value("op", "") == "parentGate") gate.push_back(r);
     if (kind == "bridge" && r.value("op", "") == "parentControlResult") results.push_back(r);

@@ -10,7 +10,7 @@
 #include "engine/core/scene.h"
 #include "finale/frame360.h"
 #include "lesson/current_animal_config.h"
-#include "render/render_fixture.h"
+#include "support/render_fixture.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include "app/fonts.h"
 #include "engine/nodes/font.h"
 #include "engine/render/image.h"
-#include "game_audio/wav_bytes.h"
+#include "support/json_lines.h"
+#include "support/wav_bytes.h"
 
 namespace finale_test {
 
@@ -86,10 +87,9 @@ void FinaleTest::writePng(const std::string& path, int w, int h, engine::Color4B
 
 std::vector<Posted> FinaleTest::posted(const std::string& name) const {
   std::vector<Posted> events;
-  std::ifstream in(dir.file("trace.jsonl"));
-  for (std::string line; std::getline(in, line);) {
-    const nlohmann::json record = nlohmann::json::parse(line);
-    if (record.value("kind", "") != "event" || record.value("name", "") != name) continue;
+  for (const nlohmann::json& record :
+       testing_support::readTrace(dir.file("trace.jsonl"), "event")) {
+    if (record.value("name", "") != name) continue;
     const int64_t at = static_cast<int64_t>(record.value("frame", uint64_t{0}));
     events.push_back({record.value("payload", ""), static_cast<int>(at - int64_t(startFrame)) + 1});
   }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
-#include "lesson/lesson_fixture.h"
+#include "game/lesson/lesson_fixture.h"
 
 namespace finale_test {
 

@@ -16,6 +16,7 @@
 #include <pugixml.hpp>
 
 #include "engine/render/image.h"
+#include "support/json_lines.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -97,9 +98,7 @@ class FinaleRun : public testing::TestWithParam<const char*> {
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = testing_support::readFile(dir.file("stdout.txt"));
     run.err = testing_support::readFile(dir.file("stderr.txt"));
-    std::ifstream in(dir.file("trace.jsonl"));
-    for (std::string line; std::getline(in, line);)
-      run.trace.push_back(nlohmann::json::parse(line, nullptr, false));
+    run.trace = testing_support::readJsonLines(dir.file("trace.jsonl"));
     return run;
   }
 

@@ -4,8 +4,10 @@
 // here instead of reaching a child as a silently shorter lesson.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +120,25 @@ TEST(ShippedLessons, EveryCharacterOfTheSetHasALesson) {
   EXPECT_EQ(characters.size(), 6u);
   for (const std::string& character : characters)
     EXPECT_GT(stepsInScript(character), 0) << character;
+}
+
+// Every row of the general layout of loose pieces (1, 2-5, 6-9, 10-20, 21 and more) is seen by
+// a child in some lesson; an Action with a tag of its own is laid out by its own rule.
+TEST(ShippedLessons, EveryRowOfTheGeneralLayoutIsUsed) {
+  std::set<std::string> rows;
+  for (const std::string& character : shippedCharacters()) {
+    pugi::xml_document script;
+    script.load_file(
+        (std::string(GLEBNIK_BAKED_ASSETS) + "/" + character + "/" + character + ".xml").c_str());
+    for (const pugi::xml_node& part : script.child("Figure").children("Part"))
+      for (const pugi::xml_node& action : part.children("Action")) {
+        if (*action.attribute("tag").as_string()) continue;
+        const auto images = action.child("Conversion").children("img");
+        const int n = static_cast<int>(std::distance(images.begin(), images.end()));
+        rows.insert(n == 1 ? "1" : n <= 5 ? "2-5" : n <= 9 ? "6-9" : n <= 20 ? "10-20" : "21+");
+      }
+  }
+  EXPECT_EQ(rows, (std::set<std::string>{"1", "2-5", "6-9", "10-20", "21+"}));
 }
 
 TEST_P(ShippedLesson, IsReadWholeAndPlaysToTheEndWithoutADiagnostic) {

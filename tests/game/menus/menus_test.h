@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "support/engine_test.h"
-#include "support/temp_dir.h"
+#include "support/game_test.h"
 
 namespace menus_test {
 
-class MenusTest : public testing_support::EngineTest {
+class MenusTest : public testing_support::GameTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
+  // The test's own folder first, then the baked asset tree.
+  std::vector<std::string> assetFolders() const override;
 
   // Gives Parameters the launch's metrics of a visible size.
   void useScreen(int width, int height);
@@ -24,11 +23,6 @@ class MenusTest : public testing_support::EngineTest {
   void withoutBakedAssets();
   // The trace's records of one kind, in order.
   std::vector<nlohmann::json> records(const std::string& kind) const;
-
-  testing_support::TempDir dir;
-
- private:
-  std::vector<std::string> savedSearchPaths;
 };
 
 }  // namespace menus_test

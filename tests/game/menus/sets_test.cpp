@@ -228,6 +228,14 @@ TEST_F(SetsTest, CardsTheParallaxSlidesOffTheScreenAreNotDrawn) {
   sets->arrange();
   for (ParalaxSprite* card : sets->sets[2].sprites)
     EXPECT_TRUE(card->isVisible());
+  // At rest, only the current set's title and button are shown; the others wait off screen.
+  sets->onFinishRotate();
+  for (int i = 0; i < sets->setCount(); ++i) {
+    EXPECT_EQ(sets->sets[static_cast<size_t>(i)].nameLabel->isVisible(), i == 2) << i;
+    if (!sets->sets[static_cast<size_t>(i)].current) {
+      EXPECT_EQ(sets->sets[static_cast<size_t>(i)].callToAction->isVisible(), i == 2) << i;
+    }
+  }
 }
 
 TEST_F(SetsTest, TheCurrentTitleRisesAndItsButtonSinksAsTheSetLeavesTheCentre) {

@@ -9,6 +9,7 @@
 #include "engine/input/touch_input.h"
 #include "lesson/current_animal_config.h"
 #include "modelling/hands.h"
+#include "support/json_lines.h"
 
 namespace modelling_test {
 
@@ -158,40 +159,28 @@ void ModellingTest::remote(int code, const engine::Vec2& point) {
   engine::RemoteControl::post(code, point);
 }
 
-namespace {
-std::vector<nlohmann::json> records(const std::string& file, const std::string& kind) {
-  std::vector<nlohmann::json> found;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) {
-    nlohmann::json record = nlohmann::json::parse(line, nullptr, false);
-    if (!record.is_discarded() && record.value("kind", "") == kind) found.push_back(record);
-  }
-  return found;
-}
-}  // namespace
-
 int ModellingTest::playedCount(const std::string& prefix) const {
   int n = 0;
-  for (const auto& record : records(dir.file("trace.jsonl"), "audio"))
+  for (const auto& record : testing_support::readTrace(dir.file("trace.jsonl"), "audio"))
     if (record.value("op", "") == "play" && record.value("path", "").rfind(prefix, 0) == 0) ++n;
   return n;
 }
 
 int ModellingTest::settingsWrites(const std::string& key) const {
   int n = 0;
-  for (const auto& record : records(dir.file("trace.jsonl"), "settings"))
+  for (const auto& record : testing_support::readTrace(dir.file("trace.jsonl"), "settings"))
     if (record.value("key", "") == key) ++n;
   return n;
 }
 
 std::string ModellingTest::runningScene() const {
-  const auto scenes = records(dir.file("trace.jsonl"), "scene");
+  const auto scenes = testing_support::readTrace(dir.file("trace.jsonl"), "scene");
   return scenes.empty() ? "" : scenes.back().value("scene", "");
 }
 
 int ModellingTest::finalScenesPushed() const {
   int n = 0;
-  for (const auto& record : records(dir.file("trace.jsonl"), "scene"))
+  for (const auto& record : testing_support::readTrace(dir.file("trace.jsonl"), "scene"))
     if (record.value("op", "") == "push" && record.value("scene", "") == "FinalScene") ++n;
   return n;
 }

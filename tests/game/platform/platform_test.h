@@ -9,25 +9,21 @@
 #include <vector>
 
 #include "engine/services/url_opener.h"
-#include "support/engine_test.h"
-#include "support/temp_dir.h"
+#include "support/game_test.h"
 
 namespace platform_test {
 
-class PlatformTest : public testing_support::EngineTest {
+class PlatformTest : public testing_support::GameTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // The test's own folder first, then the baked asset tree.
+  std::vector<std::string> assetFolders() const override;
 
   // The trace records of one kind, in order.
   std::vector<nlohmann::json> traced(const std::string& kind) const;
 
-  testing_support::TempDir dir;
-  std::string tracePath;
   engine::UrlOpener& urls = engine::UrlOpener::getInstance();
-
- private:
-  std::vector<std::string> savedSearchPaths;
 };
 
 }  // namespace platform_test

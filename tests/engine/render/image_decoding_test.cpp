@@ -1,0 +1,336 @@
+// Decoding pictures from bytes (camera photos, atlas textures): PNG, JPEG, PKM (ETC1), PVR and
+// PVR.CCZ; broken bytes fail with one diagnostic line and never crash.
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+#include <zlib.h>
+
+#include <cstring>
+
+#include "engine/formats/etc1.h"
+#include "engine/nodes/sprite.h"
+#include "engine/render/gl_context_state.h"
+#include "engine/render/image.h"
+#include "engine/render/texture_cache.h"
+#include "support/render_fixture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::Image;
+using engine::PixelFormat;
+using namespace render_testing;
+
+std::vector<uint8_t> encodeJpeg(int w, int h, Color4B c) {
+  std::vector<uint8_t> rgb;
+  for (int i = 0; i < w * h; ++i)
+    rgb.insert(rgb.end(), {c.r, c.g, c.b});
+  tjhandle handle = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(tjCompress2(handle, rgb.data(), w, 0, h, TJPF_RGB, &jpeg, &size, TJSAMP_444, 95, 0), 0);
+  std::vector<uint8_t> bytes(jpeg, jpeg + size);
+  tjFree(jpeg);
+  tjDestroy(handle);
+  return bytes;
+}
+
+std::vector<uint8_t> pngBytes(const std::vector<uint8_t>& rgba, int w, int h) {
+  testing_support::TempDir dir;
+  Image image;
+  EXPECT_TRUE(image.initWithRawData(rgba, w, h, PixelFormat::RGBA8888, false));
+  EXPECT_TRUE(image.saveToFile(dir.file("p.png")));
+  const std::string text = testing_support::readFile(dir.file("p.png"));
+  return {text.begin(), text.end()};
+}
+
+void le32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i)
+    out.push_back(uint8_t(v >> (8 * i)));
+}
+
+// A PVR v3 file of width x height RGBA8888 pixels.
+std::vector<uint8_t> pvrBytes(const std::vector<uint8_t>& rgba, int w, int h, bool premultiplied,
+                              uint32_t channelNames = 0x61626772, uint32_t bits = 0x08080808) {
+  std::vector<uint8_t> out;
+  le32(out, 0x03525650);
+  le32(out, premultiplied ? 2 : 0);
+  le32(out, channelNames);
+  le32(out, bits);
+  le32(out, 0);  // colour space
+  le32(out, 0);  // channel type
+  le32(out, uint32_t(h));
+  le32(out, uint32_t(w));
+  le32(out, 1);  // depth
+  le32(out, 1);  // surfaces
+  le32(out, 1);  // faces
+  le32(out, 1);  // mipmaps
+  le32(out, 4);  // metadata bytes, skipped
+  out.insert(out.end(), {0xAA, 0xBB, 0xCC, 0xDD});
+  out.insert(out.end(), rgba.begin(), rgba.end());
+  return out;
+}
+
+std::vector<uint8_t> cczBytes(const std::vector<uint8_t>& inner, uint32_t statedLength) {
+  uLongf size = compressBound(inner.size());
+  std::vector<uint8_t> packed(size);
+  EXPECT_EQ(compress(packed.data(), &size, inner.data(), inner.size()), Z_OK);
+  std::vector<uint8_t> out = {'C', 'C', 'Z', '!', 0, 0, 0, 1, 0, 0, 0, 0};
+  for (int i = 3; i >= 0; --i)
+    out.push_back(uint8_t(statedLength >> (8 * i)));
+  out.insert(out.end(), packed.begin(), packed.begin() + long(size));
+  return out;
+}
+
+std::vector<uint8_t> pkmBytes(const std::vector<uint8_t>& blocks, int w, int h, int type = 0) {
+  std::vector<uint8_t> out = {'P', 'K', 'M', ' ', '1', '0', 0, uint8_t(type)};
+  for (int v : {w, h, w, h}) {
+    out.push_back(uint8_t(v >> 8));
+    out.push_back(uint8_t(v));
+  }
+  out.insert(out.end(), blocks.begin(), blocks.end());
+  return out;
+}
+
+// Individual mode, not flipped: left half (255,0,0), right half (0,255,0), all modifiers +2.
+const uint8_t INDIVIDUAL_BLOCK[8] = {0xF0, 0x0F, 0x00, 0x00, 0, 0, 0, 0};
+// Differential mode, flipped: top base 255, bottom base 255-4 steps; table 7 on top, 0 below;
+// pixel (0,0) has index 3 (largest negative), the rest index 0.
+const uint8_t DIFFERENTIAL_BLOCK[8] = {0xFC, 0x00, 0x00, 0xE3, 0x00, 0x01, 0x00, 0x01};
+
+TEST(ImageDecoding, PngFromMemoryIsPremultipliedOnReading) {
+  const std::vector<uint8_t> rgba = {255, 0, 0,   255, 0,   255, 0,   255,
+                                     0,   0, 255, 255, 255, 255, 255, 128};
+  Image image;
+  const std::vector<uint8_t> bytes = pngBytes(rgba, 2, 2);
+  ASSERT_TRUE(image.initWithImageData(bytes));
+  EXPECT_EQ(image.getWidth(), 2);
+  EXPECT_EQ(image.getHeight(), 2);
+  EXPECT_EQ(image.getPixelFormat(), PixelFormat::RGBA8888);
+  EXPECT_TRUE(image.hasPremultipliedAlpha());
+  const std::vector<uint8_t> expected = {255, 0, 0,   255, 0,   255, 0,   255,
+                                         0,   0, 255, 255, 128, 128, 128, 128};
+  EXPECT_EQ(image.getData(), expected);
+}
+
+TEST(ImageDecoding, JpegFromMemoryDecodesToOpaqueRgb) {
+  Image image;
+  ASSERT_TRUE(image.initWithImageData(encodeJpeg(24, 16, {200, 100, 50, 255})));
+  EXPECT_EQ(image.getWidth(), 24);
+  EXPECT_EQ(image.getHeight(), 16);
+  EXPECT_EQ(image.getPixelFormat(), PixelFormat::RGB888);
+  const std::vector<uint8_t> rgba = image.toRGBA();
+  EXPECT_TRUE(near({rgba[0], rgba[1], rgba[2], rgba[3]}, {200, 100, 50, 255}, 3));
+}
+
+TEST(ImageDecoding, Etc1BlocksDecodeByTheirModeTableAndIndices) {
+  uint8_t rgb[48];
+  engine::etc1::decodeBlock(INDIVIDUAL_BLOCK, rgb);
+  auto pixel = [&](int x, int y) {
+    return Color4B{rgb[(y * 4 + x) * 3], rgb[(y * 4 + x) * 3 + 1], rgb[(y * 4 + x) * 3 + 2], 255};
+  };
+  EXPECT_EQ(pixel(0, 0), (Color4B{255, 2, 2, 255}));
+  EXPECT_EQ(pixel(1, 3), (Color4B{255, 2, 2, 255}));
+  EXPECT_EQ(pixel(2, 0), (Color4B{2, 255, 2, 255}));
+  EXPECT_EQ(pixel(3, 3), (Color4B{2, 255, 2, 255}));
+
+  engine::etc1::decodeBlock(DIFFERENTIAL_BLOCK, rgb);
+  EXPECT_EQ(pixel(0, 0), (Color4B{72, 0, 0, 255})) << "255 - 183";
+  EXPECT_EQ(pixel(1, 0), (Color4B{255, 47, 47, 255})) << "+47, clamped";
+  EXPECT_EQ(pixel(0, 3), (Color4B{224, 2, 2, 255})) << "second base 27 -> 222, +2";
+}
+
+TEST(ImageDecoding, PvrAndItsCczWrappingGiveTheSamePixels) {
+  const std::vector<uint8_t> rgba = {10, 20, 30, 255, 40, 50, 60, 128};
+  const std::vector<uint8_t> pvr = pvrBytes(rgba, 2, 1, true);
+  Image plain, wrapped;
+  ASSERT_TRUE(plain.initWithImageData(pvr));
+  ASSERT_TRUE(wrapped.initWithImageData(cczBytes(pvr, uint32_t(pvr.size()))));
+  for (Image* image : {&plain, &wrapped}) {
+    EXPECT_EQ(image->getWidth(), 2);
+    EXPECT_EQ(image->getHeight(), 1);
+    EXPECT_EQ(image->getData(), rgba);
+    EXPECT_TRUE(image->hasPremultipliedAlpha()) << "flag bit 1 of the header";
+  }
+  Image grey;
+  ASSERT_TRUE(grey.initWithImageData(pvrBytes({7, 8}, 2, 1, false, 0x61, 0x08)));
+  EXPECT_EQ(grey.getPixelFormat(), PixelFormat::A8);
+}
+
+struct BadBytes {
+  const char* name;
+  std::vector<uint8_t> bytes;
+  const char* reason;  // a word the diagnostic must contain
+};
+
+void PrintTo(const BadBytes& b, std::ostream* os) {
+  *os << b.name;
+}
+
+class ImageRejects : public ::testing::TestWithParam<BadBytes> {};
+
+TEST_P(ImageRejects, WithOneDiagnosticLineAndNoPixels) {
+  const BadBytes& bad = GetParam();
+  Image image;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(image.initWithImageData(bad.bytes, "photo"));
+  const std::string diagnostic = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(diagnostic.begin(), diagnostic.end(), '\n'), 1) << diagnostic;
+  EXPECT_EQ(diagnostic.rfind("image: photo: ", 0), 0u) << diagnostic;
+  EXPECT_NE(diagnostic.find(bad.reason), std::string::npos) << diagnostic;
+  EXPECT_EQ(image.getWidth(), 0);
+  EXPECT_TRUE(image.getData().empty());
+}
+
+std::vector<uint8_t> truncated(std::vector<uint8_t> bytes, size_t keep) {
+  bytes.resize(std::min(keep, bytes.size()));
+  return bytes;
+}
+
+const std::vector<uint8_t> SOME_PVR = pvrBytes(std::vector<uint8_t>(16, 9), 2, 2, false);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImageRejects,
+    ::testing::Values(
+        BadBytes{"empty", {}, "no data"},
+        BadBytes{
+            "unknown_format", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}, "not a PNG"},
+        BadBytes{"truncated_png", truncated(pngBytes(std::vector<uint8_t>(64 * 4, 77), 8, 8), 40),
+                 "PNG"},
+        BadBytes{"truncated_jpeg", truncated(encodeJpeg(32, 32, {1, 2, 3, 255}), 30), "JPEG"},
+        BadBytes{"pkm_not_etc1", pkmBytes(std::vector<uint8_t>(8), 4, 4, 3), "not ETC1"},
+        BadBytes{"pkm_short_data", pkmBytes(std::vector<uint8_t>(8), 8, 8), "truncated"},
+        BadBytes{"pvr_compressed_format", pvrBytes({}, 4, 4, false, 2, 0), "pixel format"},
+        BadBytes{"pvr_short_data", truncated(SOME_PVR, SOME_PVR.size() - 3), "truncated"},
+        BadBytes{"ccz_wrong_length", cczBytes(SOME_PVR, uint32_t(SOME_PVR.size() + 10)), "CCZ"},
+        BadBytes{"ccz_huge_length", cczBytes(SOME_PVR, 0xFFFFFFF0u), "length"},
+        BadBytes{"ccz_not_zlib",
+                 {'C', 'C', 'Z', '!', 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 8, 1, 2, 3, 4},
+                 "zlib"}),
+    [](const auto& info) { return info.param.name; });
+
+// Both ways an ETC1 texture reaches the GL: compressed (the GL decodes it) and, as on a GL
+// without the extension, decoded here first. Either way it must draw what the CPU decoder says.
+class Etc1Texture : public RenderTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    engine::GLContextState::setExtensionDisabled(ETC1_EXTENSION, false);
+    RenderTest::TearDown();
+  }
+  static constexpr const char* ETC1_EXTENSION = "GL_OES_compressed_ETC1_RGB8_texture";
+};
+
+TEST_P(Etc1Texture, DrawsLikeTheCpuDecoder) {
+  const bool cpuPath = GetParam();
+  engine::GLContextState::setExtensionDisabled(ETC1_EXTENSION, cpuPath);
+  if (!cpuPath && !engine::GLContextState::hasExtension(ETC1_EXTENSION))
+    GTEST_SKIP() << "this GL cannot take ETC1 textures; the CPU case covers it";
+  // An 8x4 PKM: the individual block, then the differential one.
+  std::vector<uint8_t> blocks(INDIVIDUAL_BLOCK, INDIVIDUAL_BLOCK + 8);
+  blocks.insert(blocks.end(), DIFFERENTIAL_BLOCK, DIFFERENTIAL_BLOCK + 8);
+  Image image;
+  ASSERT_TRUE(image.initWithImageData(pkmBytes(blocks, 8, 4)));
+  EXPECT_EQ(image.getPixelFormat(), PixelFormat::ETC1);
+  const std::vector<uint8_t> cpu = image.toRGBA();
+
+  engine::Scene* scene = runScene();
+  engine::Texture2D* texture = engine::Texture2D::createWithImage(&image);
+  texture->setAliasTexParameters();
+  engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+  sprite->setAnchorPoint({0, 0});
+  sprite->setScale(8);  // each texel 8x8 pixels
+  scene->addChild(sprite);
+  const Pixels pixels = frame();
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const size_t i = (size_t(y) * 8 + x) * 4;
+      const Color4B expected{cpu[i], cpu[i + 1], cpu[i + 2], 255};
+      // Texel (x, y) counted from the top lands at screen y (3 - y) from the bottom.
+      const Color4B drawn = pixels.at(x * 8 + 4, (3 - y) * 8 + 4);
+      EXPECT_TRUE(near(drawn, expected, 1))
+          << "texel " << x << "," << y << ": " << describe(drawn) << " vs " << describe(expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Etc1Texture, ::testing::Values(false, true), [](const auto& info) {
+  return info.param ? "decoded_on_cpu" : "compressed";
+});
+
+class TextureCacheTest : public RenderTest {
+ protected:
+  void TearDown() override {
+    engine::TextureCache::getInstance().removeAllTextures();
+    RenderTest::TearDown();
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(TextureCacheTest, LoadsEachFileOnceAndDropsWhatNobodyUses) {
+  const std::string png = dir.file("a.png");
+  {
+    const std::vector<uint8_t> bytes = pngBytes(std::vector<uint8_t>(16, 200), 2, 2);
+    std::FILE* f = std::fopen(png.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  const std::vector<uint8_t> pvr = pvrBytes(std::vector<uint8_t>(16, 50), 2, 2, false);
+  const std::vector<uint8_t> ccz = cczBytes(pvr, uint32_t(pvr.size()));
+  const std::string cczPath = dir.file("b.pvr.ccz");
+  std::FILE* f = std::fopen(cczPath.c_str(), "wb");
+  std::fwrite(ccz.data(), 1, ccz.size(), f);
+  std::fclose(f);
+
+  auto& cache = engine::TextureCache::getInstance();
+  engine::Texture2D* a = cache.addImage(png);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(cache.addImage(png), a);
+  engine::Texture2D* b = cache.addImage(cczPath);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->getPixelsWide(), 2);
+  EXPECT_EQ(cache.getTextureCount(), 2u);
+
+  engine::Scene* scene = runScene();  // drains the autorelease pool: only holders keep textures
+  scene->addChild(engine::Sprite::createWithTexture(a));
+  cache.removeUnusedTextures();
+  EXPECT_EQ(cache.getTextureForKey(png), a) << "a sprite still shows it";
+  EXPECT_EQ(cache.getTextureForKey(cczPath), nullptr);
+  cache.removeTextureForKey(png);
+  EXPECT_EQ(cache.getTextureCount(), 0u);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(cache.addImage(dir.file("missing.png")), nullptr);
+  EXPECT_EQ(engine::Sprite::create(dir.file("missing.png")), nullptr);
+  const std::string diagnostics = testing::internal::GetCapturedStderr();
+  EXPECT_NE(diagnostics.find("missing.png"), std::string::npos);
+}
+
+TEST_F(TextureCacheTest, AddImagesDecodesSideBySideAndKeepsWhatIsCached) {
+  auto write = [&](const std::string& name, uint8_t value, int size) {
+    const std::vector<uint8_t> bytes =
+        pngBytes(std::vector<uint8_t>(size_t(size) * size * 4, value), size, size);
+    const std::string path = dir.file(name);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  };
+  const std::string a = write("a.png", 10, 4), b = write("b.png", 20, 8),
+                    c = write("c.png", 30, 16);
+  auto& cache = engine::TextureCache::getInstance();
+  engine::Texture2D* early = cache.addImage(a);
+  ASSERT_NE(early, nullptr);
+
+  testing::internal::CaptureStderr();
+  cache.addImages({a, b, dir.file("missing.png"), c, b});
+  const std::string diagnostics = testing::internal::GetCapturedStderr();
+  EXPECT_NE(diagnostics.find("missing.png"), std::string::npos);
+  EXPECT_EQ(cache.getTextureCount(), 3u) << "a, b and c once each; the missing file left out";
+  EXPECT_EQ(cache.getTextureForKey(a), early) << "what was cached stays the same texture";
+  ASSERT_NE(cache.getTextureForKey(b), nullptr);
+  ASSERT_NE(cache.getTextureForKey(c), nullptr);
+  EXPECT_EQ(cache.getTextureForKey(b)->getPixelsWide(), 8);
+  EXPECT_EQ(cache.getTextureForKey(c)->getPixelsWide(), 16);
+  EXPECT_EQ(cache.addImage(c), cache.getTextureForKey(c)) << "later lookups find it cached";
+}
+
+}  // namespace
