@@ -9,11 +9,13 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include "support/temp_dir.h"
 #include "tools/bake/core/baker.h"
 #include "tools/bake/core/cpu_time.h"
 #include "tools/bake/core/parallel_for.h"
+#include "tools/bake/core/thread_budget.h"
 #include "tools/bake/core/thread_pool.h"
 
 namespace {
@@ -95,7 +97,8 @@ TEST(BakeParallelFor, BooksTheHelpersCpuToTheCallingThread) {
   EXPECT_EQ(bake::takeCpuOnBehalf(), 0.0);
 }
 
-// One product that records the threads it was given, spins on two of them and runs a program.
+// One product that spins on the threads the bake lends it, records how many distinct ones ran,
+// and runs a program.
 class BusyStage : public bake::Stage {
  public:
   std::string name() const override { return "busy"; }
@@ -105,37 +108,68 @@ class BusyStage : public bake::Stage {
     p.id = "busy:one";
     p.outputs = {"busy.txt"};
     p.build = [this](bake::BuildContext& build) {
-      threadsGiven = build.threads();
-      bake::parallelFor(2, 2, [](int) { spin(0.05); });
+      std::mutex mutex;
+      std::set<std::thread::id> ran;
+      build.parallelFor(4, [&](int) {
+        spin(0.03);
+        std::lock_guard lock(mutex);
+        ran.insert(std::this_thread::get_id());
+      });
+      threadsUsed = static_cast<int>(ran.size());
       build.run({"sh", "-c", "i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done"});
       build.writeOutput("busy.txt", "done");
     };
     return {std::move(p)};
   }
-  int threadsGiven = 0;
+  int threadsUsed = 0;
 };
 
-TEST(BakeStageTimes, ReportWallAndTheCpuOfHelpersAndProgramsPerStage) {
-  testing_support::TempDir dir;
+bake::BakeResult bakeBusy(BusyStage*& stage, int jobs, testing_support::TempDir& dir) {
   std::vector<std::unique_ptr<bake::Stage>> stages;
   auto busy = std::make_unique<BusyStage>();
-  BusyStage* stage = busy.get();
+  stage = busy.get();
   stages.push_back(std::move(busy));
   bake::BakeOptions options;
   options.sources = dir.path() / "src";
   options.out = dir.path() / "out";
-  options.jobs = 3;
+  options.jobs = jobs;
   options.quiet = true;
   options.log = std::tmpfile();
   bake::BakeResult result = bake::runBake(options, stages);
   std::fclose(options.log);
+  return result;
+}
+
+TEST(BakeThreadBudget, AProductAloneBorrowsTheIdleThreadsAndAFullBakeLendsNone) {
+  struct Case {
+    int jobs;
+    int threads;  // the product's own and the idle ones, at most its four pieces of work
+  };
+  for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{8, 4}}) {
+    testing_support::TempDir dir;
+    BusyStage* stage = nullptr;
+    ASSERT_TRUE(bakeBusy(stage, c.jobs, dir).errors.empty());
+    EXPECT_EQ(stage->threadsUsed, c.threads) << "--jobs " << c.jobs;
+  }
+  bake::ThreadBudget budget(3);
+  budget.takeOne();
+  EXPECT_EQ(budget.takeIdle(5), 2);
+  EXPECT_EQ(budget.takeIdle(1), 0) << "nothing idle is left to lend";
+  budget.give(2);
+  EXPECT_EQ(budget.idleNow(), 2);
+}
+
+TEST(BakeStageTimes, ReportWallAndTheCpuOfHelpersAndProgramsPerStage) {
+  testing_support::TempDir dir;
+  BusyStage* stage = nullptr;
+  bake::BakeResult result = bakeBusy(stage, 2, dir);
   ASSERT_TRUE(result.errors.empty());
-  EXPECT_EQ(stage->threadsGiven, 3);
   ASSERT_EQ(result.stageTimes.size(), 1u);
   const bake::StageTime& time = result.stageTimes[0];
   EXPECT_EQ(time.stage, "busy");
   EXPECT_EQ(time.built, 1);
-  // Both spinning threads (0.1 s) plus the shell's loop: more CPU than one thread alone shows.
+  // Four spins of 0.03 s on two threads, plus the shell's loop: more CPU than the product's own
+  // thread alone shows.
   EXPECT_GT(time.cpuSeconds, 0.1);
   EXPECT_GT(time.wallSeconds, 0.0);
 }

@@ -24,7 +24,6 @@
 #include "tools/bake/clay/image_codec.h"
 #include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
-#include "tools/bake/core/parallel_for.h"
 #include "tools/bake/core/stage.h"
 #include "tools/bake/sounds/audio_tools.h"
 #include "tools/bake/speech/voices.h"
@@ -72,8 +71,8 @@ void buildPictures(const Recipe& recipe, BuildContext& build) {
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return all[size_t(a)]->size > all[size_t(b)]->size; });
   std::vector<clay::Image> rendered(all.size());
-  parallelFor(
-      static_cast<int>(all.size()), build.threads(),
+  build.parallelFor(
+      static_cast<int>(all.size()),
       [&](int i) { rendered[size_t(i)] = renderPicture(recipe, camera, *all[size_t(i)], 1); },
       order);
 

@@ -48,7 +48,7 @@ std::string keyPath(const fs::path& input, const fs::path& sources) {
 class Bake {
  public:
   Bake(const BakeOptions& opts, const std::vector<std::unique_ptr<Stage>>& all)
-      : options(opts), progress(opts.log, opts.quiet), pool(opts.jobs) {
+      : options(opts), progress(opts.log, opts.quiet), budget(opts.jobs), pool(opts.jobs) {
     for (const auto& stage : all)
       states.push_back({stage.get()});
   }
@@ -119,11 +119,13 @@ class Bake {
           double weight = product.weight;
           pool.submit(
               [this, &state, p = std::move(product)]() mutable {
+                budget.takeOne();
                 Clock::time_point start = Clock::now();
                 takeCpuOnBehalf();
                 double cpuBefore = threadCpuSeconds();
                 bool built = process(*state.stage, p);
                 double cpu = threadCpuSeconds() - cpuBefore + takeCpuOnBehalf();
+                budget.give(1);
                 std::lock_guard guard(mutex);
                 state.firstStart = std::min(state.firstStart, start);
                 state.lastEnd = std::max(state.lastEnd, Clock::now());
@@ -220,7 +222,7 @@ class Bake {
         for (char c : product.id)
           folder += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         BuildContext context(options.out, scratchRoot / (folder + "-" + hashBytes(product.id)),
-                             options.jobs);
+                             &budget);
         for (const std::string& output : product.outputs)
           context.outputPath(output);
         product.build(context);
@@ -287,6 +289,7 @@ class Bake {
   BakeResult result;
   std::mutex mutex;
   std::condition_variable stageDone;
+  ThreadBudget budget;
   ThreadPool pool;  // last: its workers stop before the fields they use go away
 };
 

@@ -5,15 +5,14 @@
 
 #include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/core/parallel_for.h"
 
 namespace bake {
 
 namespace fs = std::filesystem;
 
-BuildContext::BuildContext(fs::path out, fs::path scratchPath, int threads)
-    : outDir(std::move(out)),
-      scratchDir(std::move(scratchPath)),
-      threadCount(std::max(threads, 1)) {
+BuildContext::BuildContext(fs::path out, fs::path scratchPath, ThreadBudget* threads)
+    : outDir(std::move(out)), scratchDir(std::move(scratchPath)), budget(threads) {
   std::error_code ec;
   fs::create_directories(scratchDir, ec);
   if (ec) throw BakeError("cannot create scratch folder " + scratchDir.string());
@@ -44,6 +43,18 @@ void BuildContext::writeOutput(const std::string& relative, std::string_view byt
   size_t written = std::fwrite(bytes.data(), 1, bytes.size(), file);
   bool ok = (std::fclose(file) == 0) && written == bytes.size();
   if (!ok) throw BakeError("cannot write " + temporary.string());
+}
+
+void BuildContext::parallelFor(int count, const std::function<void(int)>& body,
+                               const std::vector<int>& order) {
+  const int helpers = budget ? budget->takeIdle(count - 1) : 0;
+  try {
+    bake::parallelFor(count, 1 + helpers, body, order);
+  } catch (...) {
+    if (budget) budget->give(helpers);
+    throw;
+  }
+  if (budget) budget->give(helpers);
 }
 
 void BuildContext::run(const std::vector<std::string>& argv) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tools/bake/core/spawn.h"
+#include "tools/bake/core/thread_budget.h"
 
 namespace bake {
 
@@ -26,9 +27,9 @@ namespace bake {
 // throws leaves the old outputs as they were.
 class BuildContext {
  public:
-  // `threads`: how many threads the build may keep busy (the bake's --jobs); a product that
-  // renders many pictures spreads them over that many with parallelFor.
-  BuildContext(std::filesystem::path outDir, std::filesystem::path scratchDir, int threads = 1);
+  // `budget`: the bake's threads (thread_budget.h); without one, a build runs on its own thread.
+  BuildContext(std::filesystem::path outDir, std::filesystem::path scratchDir,
+               ThreadBudget* budget = nullptr);
   ~BuildContext();
   BuildContext(const BuildContext&) = delete;
   BuildContext& operator=(const BuildContext&) = delete;
@@ -41,7 +42,10 @@ class BuildContext {
   // runProgram with the log kept in the scratch folder.
   void run(const std::vector<std::string>& argv);
 
-  int threads() const { return threadCount; }
+  // body(i) for i in [0, count), on this thread and on as many of the bake's idle threads as
+  // there are (parallel_for.h; `order` as there).
+  void parallelFor(int count, const std::function<void(int)>& body,
+                   const std::vector<int>& order = {});
 
   // Outputs asked for so far, relative, in the order first asked.
   std::vector<std::string> outputs() const;
@@ -55,7 +59,7 @@ class BuildContext {
   std::filesystem::path scratchDir;
   std::vector<std::pair<std::filesystem::path, std::filesystem::path>> pending;  // temp, target
   int runCount = 0;
-  int threadCount = 1;
+  ThreadBudget* budget = nullptr;
 };
 
 struct Product {

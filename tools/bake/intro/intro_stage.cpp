@@ -23,7 +23,6 @@
 #include "tools/bake/clay/logo_intro.h"
 #include "tools/bake/clay/render.h"
 #include "tools/bake/core/bake_error.h"
-#include "tools/bake/core/parallel_for.h"
 #include "tools/bake/core/stage.h"
 
 namespace bake {
@@ -67,7 +66,7 @@ void buildIntroAtlas(BuildContext& build, const fs::path& logo) {
   std::vector<Image> pictures(clay::kLogoFrames);
   clay::RenderOptions oneThread;
   oneThread.threads = 1;
-  parallelFor(clay::kLogoFrames, build.threads(), [&](int frame) {
+  build.parallelFor(clay::kLogoFrames, [&](int frame) {
     pictures[static_cast<size_t>(frame)] =
         clay::render(intro.letters, intro.view, clay::logoPose(intro, frame), oneThread);
   });

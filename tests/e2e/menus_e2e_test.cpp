@@ -1,0 +1,105 @@
+// The menus in the real game: scripts/menus_walk.txt walks from the intro through every set,
+// opens this game's set, chooses each character in turn (its colours scene, then back), opens
+// and closes a formula, starts the last one's lesson and comes home. The trace must show the
+// scenes in that order, each character chosen once, and the carousel under everything; no
+// frame or description may be missing; and after the lesson the carousel is in character mode.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/render/image.h"
+#include "support/json_lines.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+// Pixels darker than the white and grey backgrounds inside a rectangle (origin top-left).
+int coloured(const engine::Image& image, int x0, int y0, int x1, int y1) {
+  const std::vector<uint8_t> rgba = image.toRGBA();
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = &rgba[(static_cast<size_t>(y) * image.getWidth() + x) * 4];
+      if (std::min({p[0], p[1], p[2]}) < 180) ++n;
+    }
+  return n;
+}
+
+TEST(MenusEndToEnd, FromTheIntroThroughEveryScreenToALessonAndHome) {
+  testing_support::TempDir dir;
+  std::vector<std::string> args = {GLEBNIK_EXECUTABLE,
+                                   "--headless",
+                                   "--fixed-step",
+                                   "--assets",
+                                   GLEBNIK_BAKED_ASSETS,
+                                   "--writable",
+                                   dir.file("writable"),
+                                   "--trace",
+                                   dir.file("trace.jsonl"),
+                                   "--screenshot-dir",
+                                   dir.file("shots"),
+                                   "--script",
+                                   GLEBNIK_E2E_SCRIPTS "/menus_walk.txt"};
+  std::vector<char*> argv;
+  for (std::string& arg : args)
+    argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, dir.file("out.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, dir.file("err.txt").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string out = testing_support::readFile(dir.file("out.txt"));
+  const std::string err = testing_support::readFile(dir.file("err.txt"));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+
+  std::vector<std::string> scenes;
+  std::vector<std::string> figures;
+  for (const nlohmann::json& record : testing_support::readJsonLines(dir.file("trace.jsonl"))) {
+    const std::string kind = record.value("kind", "");
+    if (kind == "scene")
+      scenes.push_back(record.value("op", "") + " " + record.value("scene", "") + " " +
+                       std::to_string(record.value("depth", 0)));
+    if (kind == "analytics" && record.value("name", "") == "Open")
+      figures.push_back(record["params"].value("figure", ""));
+  }
+  std::vector<std::string> expected = {"run Intro 1", "replace Sets 1"};
+  for (int i = 0; i < 6; ++i) {
+    expected.push_back("push Loading 2");
+    expected.push_back("replace Start 2");
+    expected.push_back(i < 5 ? "pop Sets 1" : "replace Clay 2");
+  }
+  expected.push_back("pop Sets 1");
+  EXPECT_EQ(scenes, expected);
+  EXPECT_EQ(figures, (std::vector<std::string>{"Bunny", "Caterpillar", "Ptero", "Dragonfly",
+                                               "Parrot", "Hedgehog"}));
+  EXPECT_EQ(out.find("Error parsing"), std::string::npos) << out;
+  EXPECT_EQ(err.find("atlases"), std::string::npos) << err;
+
+  // At the start the set row with its title; after the lesson the character row: the home
+  // button at the top right, no more-apps hand at the bottom left.
+  engine::Image start;
+  ASSERT_TRUE(start.initWithImageFile(dir.file("shots/carousel.png")));
+  EXPECT_GT(coloured(start, 400, 0, 1080, 120), 2000);  // "Clay Friends"
+  EXPECT_GT(coloured(start, 0, 640, 80, 720), 200);     // the hand
+  engine::Image after;
+  ASSERT_TRUE(after.initWithImageFile(dir.file("shots/row_after_lesson.png")));
+  EXPECT_GT(coloured(after, 1380, 0, 1480, 100), 500);  // the home button
+  EXPECT_EQ(coloured(after, 0, 640, 80, 720), 0);
+  EXPECT_GT(coloured(after, 500, 150, 980, 550), 5000);  // the centred figure
+}
+
+}  // namespace
