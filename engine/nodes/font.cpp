@@ -13,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/ref_ptr.h"
 #include "engine/io/file_utils.h"
+#include "engine/nodes/text_field_utf8.h"
 
 namespace engine {
 
@@ -102,6 +103,17 @@ bool Font::open(const std::string& path) {
   faces->hbFont = hb_ft_font_create_referenced(face);
   faces->buffer = hb_buffer_create();
   return true;
+}
+
+size_t Font::countMissing(std::string_view utf8) const {
+  if (!faces || !faces->face) return utf8::length(utf8);
+  size_t missing = 0;
+  for (size_t pos = 0; pos < utf8.size();) {
+    const char32_t c = utf8::decode(utf8, pos);
+    if (c < 0x20 || c == 0x7f) continue;
+    if (FT_Get_Char_Index(faces->face, static_cast<FT_ULong>(c)) == 0) ++missing;
+  }
+  return missing;
 }
 
 std::vector<Font::Placed> Font::shape(std::string_view utf8) {

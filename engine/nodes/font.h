@@ -52,6 +52,10 @@ class Font : public Ref {
   float getDescender() const { return descender; }
   float getLineHeight() const { return lineHeight; }
 
+  // How many characters of the text the font has no glyph for (0: it can show all of it).
+  // Line breaks and other control characters are not counted.
+  size_t countMissing(std::string_view utf8) const;
+
   // Shapes one line of text (no line breaks inside).
   std::vector<Placed> shape(std::string_view utf8);
   FontAtlas& getAtlas() { return atlas; }

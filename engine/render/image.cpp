@@ -89,6 +89,24 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
   return fail(name, "not a PNG, JPEG, PKM, PVR or PVR.CCZ image");
 }
 
+bool Image::readSize(const uint8_t* data, size_t size, int& w, int& h, std::string* error) {
+  w = h = 0;
+  std::string reason;
+  bool ok = false;
+  if (!data || size == 0)
+    reason = "no data";
+  else if (png::isPng(data, size)) {
+    ok = png::readSize(data, size, w, h, &reason);
+    reason = "PNG: " + reason;
+  } else if (jpeg::isJpeg(data, size)) {
+    ok = jpeg::readSize(data, size, w, h, &reason);
+    reason = "JPEG: " + reason;
+  } else
+    reason = "not a PNG or JPEG image";
+  if (!ok && error) *error = reason;
+  return ok;
+}
+
 bool Image::initWithImageFile(const std::string& path) {
   const std::string full = FileUtils::getInstance().fullPathForFilename(path);
   if (full.empty()) return fail(path, "file not found");

@@ -34,6 +34,11 @@ class Image : public Ref {
   bool initWithImageData(const std::vector<uint8_t>& bytes, const std::string& name = "(memory)") {
     return initWithImageData(bytes.data(), bytes.size(), name);
   }
+  // The size a PNG or JPEG declares in its header, read without decoding the pixels, so that
+  // a caller can refuse a picture too large for memory before decoding it. False (no
+  // diagnostic; the reason in *error) for other formats or an unreadable header.
+  static bool readSize(const uint8_t* data, size_t size, int& width, int& height,
+                       std::string* error = nullptr);
   // Resolved through FileUtils' search paths.
   bool initWithImageFile(const std::string& path);
   // Takes pixels as they are (rows top first); the size must match the format.

@@ -8,6 +8,20 @@ bool isJpeg(const uint8_t* data, size_t size) {
   return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
+bool readSize(const uint8_t* data, size_t size, int& width, int& height, std::string* error) {
+  tjhandle handle = tjInitDecompress();
+  if (!handle) {
+    if (error) *error = "cannot start the JPEG decoder";
+    return false;
+  }
+  int subsampling = 0, colorspace = 0;
+  const bool ok = tjDecompressHeader3(handle, data, static_cast<unsigned long>(size), &width,
+                                      &height, &subsampling, &colorspace) == 0;
+  if (!ok && error) *error = tjGetErrorStr2(handle);
+  tjDestroy(handle);
+  return ok;
+}
+
 bool decode(const uint8_t* data, size_t size, std::vector<uint8_t>& rgb, int& width, int& height,
             std::string* error) {
   tjhandle handle = tjInitDecompress();

@@ -10,6 +10,21 @@ bool isPng(const uint8_t* data, size_t size) {
   return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
 }
 
+bool readSize(const uint8_t* data, size_t size, int& width, int& height, std::string* error) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) {
+    if (error) *error = image.message;
+    return false;
+  }
+  // PNG allows up to 2^31 - 1 on a side; clamp so the int never wraps.
+  width = static_cast<int>(image.width > 0x7fffffffu ? 0x7fffffffu : image.width);
+  height = static_cast<int>(image.height > 0x7fffffffu ? 0x7fffffffu : image.height);
+  png_image_free(&image);
+  return true;
+}
+
 bool decode(const uint8_t* data, size_t size, Decoded& out, std::string* error) {
   png_image image;
   std::memset(&image, 0, sizeof image);

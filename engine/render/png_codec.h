@@ -17,6 +17,8 @@ struct Decoded {
   int height = 0;
   bool hasAlpha = false;
 };
+// Reads only the header: the size the image declares. False with the reason in *error.
+bool readSize(const uint8_t* data, size_t size, int& width, int& height, std::string* error);
 // False with the reason in *error.
 bool decode(const uint8_t* data, size_t size, Decoded& out, std::string* error);
 // channels 3 or 4; false with the reason in *error.

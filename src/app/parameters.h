@@ -8,7 +8,7 @@
 // - Everything here is used on the engine thread, with one exception: the string table reads
 //   the language from the host's threads too, so the language is also kept behind a lock
 //   (getLanguage() returns a copy safe to take from any thread).
-// - Leaves the colour keys of the photo card to the photo card.
+// - The photo card's colour keys are defined beside the photo card (photo_color_keys.cpp).
 #pragma once
 
 #include <atomic>
@@ -42,6 +42,11 @@ class Parameters : public ScreenMetrics {
   // The companion app of a set: its platform identifier (asAppId) or its store page; "" for a
   // set that has none.
   static std::string getSetLinkByName(const std::string& setName, bool asAppId);
+
+  // The photo card's colours by key (the tile number, 1 to 9 without 5). An unknown key gives
+  // key 8's colour (0, 203, 209); a colour that is no key's gives -1.
+  static engine::Color3B getColorForKey(int key);
+  static int getKeyForColor(const engine::Color3B& color);
 
   float boost = 1.0f;
   std::string language;

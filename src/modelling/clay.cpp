@@ -12,7 +12,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/camera.h"
-#include "finale/final_scene_placeholder.h"
+#include "finale/final_scene.h"
 #include "lesson/current_animal_config.h"
 #include "modelling/dark_stripe_layer.h"
 #include "modelling/main_figure_layer.h"

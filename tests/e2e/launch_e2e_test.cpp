@@ -1,10 +1,7 @@
 // The real glebnik, started as a separate process: headless with a fixed step on Mesa EGL,
 // against the baked assets. The launch record for several screens, the start language from
 // the command line and the device, and the intro as it is drawn and heard.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,19 +13,13 @@
 #include <vector>
 
 #include "engine/render/image.h"
+#include "support/headless_run.h"
 #include "support/json_lines.h"
 #include "support/temp_dir.h"
 
-extern char** environ;
-
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-  std::vector<nlohmann::json> trace;
-
+struct Outcome : testing_support::HeadlessRun {
   std::vector<nlohmann::json> records(const std::string& kind) const {
     std::vector<nlohmann::json> found;
     for (const nlohmann::json& record : trace)
@@ -41,36 +32,9 @@ class LaunchEndToEnd : public ::testing::Test {
  protected:
   // glebnik with the baked assets, a writable folder and a trace of this test, then `args`.
   Outcome glebnik(const std::vector<std::string>& args, const std::string& writable = "writable") {
-    std::vector<std::string> all = {
-        GLEBNIK_EXECUTABLE,      "--headless",       "--fixed-step",     "--assets",
-        GLEBNIK_BAKED_ASSETS,    "--writable",       dir.file(writable), "--trace",
-        dir.file("trace.jsonl"), "--screenshot-dir", dir.file("shots")};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, dir.file("stdout.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, dir.file("stderr.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Outcome run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << GLEBNIK_EXECUTABLE;
-      return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = testing_support::readFile(dir.file("stdout.txt"));
-    run.err = testing_support::readFile(dir.file("stderr.txt"));
-    run.trace = testing_support::readJsonLines(dir.file("trace.jsonl"));
+    static_cast<testing_support::HeadlessRun&>(run) =
+        testing_support::runHeadless(GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir, args, writable);
     return run;
   }
 

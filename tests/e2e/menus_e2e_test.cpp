@@ -3,20 +3,15 @@
 // and closes a formula, starts the last one's lesson and comes home. The trace must show the
 // scenes in that order, each character chosen once, and the carousel under everything; no
 // frame or description may be missing; and after the lesson the carousel is in character mode.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/render/image.h"
-#include "support/json_lines.h"
+#include "support/headless_run.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
@@ -34,41 +29,16 @@ int coloured(const engine::Image& image, int x0, int y0, int x1, int y1) {
 
 TEST(MenusEndToEnd, FromTheIntroThroughEveryScreenToALessonAndHome) {
   testing_support::TempDir dir;
-  std::vector<std::string> args = {GLEBNIK_EXECUTABLE,
-                                   "--headless",
-                                   "--fixed-step",
-                                   "--assets",
-                                   GLEBNIK_BAKED_ASSETS,
-                                   "--writable",
-                                   dir.file("writable"),
-                                   "--trace",
-                                   dir.file("trace.jsonl"),
-                                   "--screenshot-dir",
-                                   dir.file("shots"),
-                                   "--script",
-                                   GLEBNIK_E2E_SCRIPTS "/menus_walk.txt"};
-  std::vector<char*> argv;
-  for (std::string& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, dir.file("out.txt").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, dir.file("err.txt").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  const std::string out = testing_support::readFile(dir.file("out.txt"));
-  const std::string err = testing_support::readFile(dir.file("err.txt"));
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+  const testing_support::HeadlessRun run =
+      testing_support::runHeadless(GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir,
+                                   {"--script", GLEBNIK_E2E_SCRIPTS "/menus_walk.txt"});
+  const std::string& out = run.out;
+  const std::string& err = run.err;
+  ASSERT_EQ(run.exitCode, 0) << err;
 
   std::vector<std::string> scenes;
   std::vector<std::string> figures;
-  for (const nlohmann::json& record : testing_support::readJsonLines(dir.file("trace.jsonl"))) {
+  for (const nlohmann::json& record : run.trace) {
     const std::string kind = record.value("kind", "");
     if (kind == "scene")
       scenes.push_back(record.value("op", "") + " " + record.value("scene", "") + " " +

@@ -1,10 +1,7 @@
 // The parental gate in the real game: scripts/parent_gate.txt opens the gate from the
 // carousel's "More apps" hand, answers wrongly three times (on the pad and typed), and, asked
 // again, rightly. Only the right answer runs the action behind the gate: the maker's page.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -12,49 +9,21 @@
 #include <vector>
 
 #include "engine/render/image.h"
-#include "support/json_lines.h"
+#include "support/headless_run.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
 TEST(ParentGateEndToEnd, ThreeWrongAnswersOpenNothingAndTheRightOneOpensTheMakersPage) {
   testing_support::TempDir dir;
-  std::vector<std::string> args = {GLEBNIK_EXECUTABLE,
-                                   "--headless",
-                                   "--fixed-step",
-                                   "--assets",
-                                   GLEBNIK_BAKED_ASSETS,
-                                   "--writable",
-                                   dir.file("writable"),
-                                   "--trace",
-                                   dir.file("trace.jsonl"),
-                                   "--screenshot-dir",
-                                   dir.file("shots"),
-                                   "--script",
-                                   GLEBNIK_E2E_SCRIPTS "/parent_gate.txt"};
-  std::vector<char*> argv;
-  for (std::string& arg : args)
-    argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, dir.file("out.txt").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, dir.file("err.txt").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&files);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-      << testing_support::readFile(dir.file("err.txt"));
+  const testing_support::HeadlessRun run =
+      testing_support::runHeadless(GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir,
+                                   {"--script", GLEBNIK_E2E_SCRIPTS "/parent_gate.txt"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
 
   std::vector<nlohmann::json> gate, results, urls;
   int moreAppsLogged = 0;
-  for (const nlohmann::json& r : testing_support::readJsonLines(dir.file("trace.jsonl"))) {
+  for (const nlohmann::json& r : run.trace) {
     const std::string kind = r.value("kind", "");
     if (kind == "bridge" && r.value("op", "") == "parentGate") gate.push_back(r);
     if (kind == "bridge" && r.value("op", "") == "parentControlResult") results.push_back(r);

@@ -2,10 +2,7 @@
 // with a fixed step on Mesa EGL, against the baked assets, with the real sounds and the real
 // pitched voice. The trace must show the whole timeline in order, and a shot of each phase
 // must show the figure.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -16,19 +13,13 @@
 #include <pugixml.hpp>
 
 #include "engine/render/image.h"
+#include "support/headless_run.h"
 #include "support/json_lines.h"
 #include "support/temp_dir.h"
 
-extern char** environ;
-
 namespace {
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-  std::vector<nlohmann::json> trace;
-
+struct Outcome : testing_support::HeadlessRun {
   // The frame of the first record of that kind whose field has that value; -1 if none.
   int frameOf(const std::string& kind, const std::string& field, const std::string& value) const {
     for (const nlohmann::json& record : trace)
@@ -70,35 +61,9 @@ int colouredInFigureArea(const std::string& path) {
 class FinaleRun : public testing::TestWithParam<const char*> {
  protected:
   Outcome harness(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {
-        GLEBNIK_FINALE_HARNESS,  "--headless",       "--fixed-step",       "--assets",
-        GLEBNIK_BAKED_ASSETS,    "--writable",       dir.file("writable"), "--trace",
-        dir.file("trace.jsonl"), "--screenshot-dir", dir.file("shots")};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all)
-      argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 1, dir.file("stdout.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&files, 2, dir.file("stderr.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Outcome run;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&files);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << GLEBNIK_FINALE_HARNESS;
-      return run;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = testing_support::readFile(dir.file("stdout.txt"));
-    run.err = testing_support::readFile(dir.file("stderr.txt"));
-    run.trace = testing_support::readJsonLines(dir.file("trace.jsonl"));
+    static_cast<testing_support::HeadlessRun&>(run) =
+        testing_support::runHeadless(GLEBNIK_FINALE_HARNESS, GLEBNIK_BAKED_ASSETS, dir, args);
     return run;
   }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/languages.h"
 #include "app/parameters.h"
 #include "app/texture_loader.h"
 #include "audio/audio_constructor.h"
@@ -139,6 +140,35 @@ TEST(ShippedLessons, EveryRowOfTheGeneralLayoutIsUsed) {
       }
   }
   EXPECT_EQ(rows, (std::set<std::string>{"1", "2-5", "6-9", "10-20", "21+"}));
+}
+
+// Every title a child reads on the way into and through a lesson (each set, each character and
+// each part of a lesson) is in the string table in every language; a missing one would show
+// its bare key.
+TEST(ShippedLessons, EveryTitleIsTranslatedIntoEveryLanguage) {
+  pugi::xml_document table, sets;
+  ASSERT_TRUE(table.load_file((std::string(GLEBNIK_BAKED_ASSETS) + "/Localizable.xml").c_str()));
+  ASSERT_TRUE(sets.load_file((std::string(GLEBNIK_BAKED_ASSETS) + "/Sets.xml").c_str()));
+  std::set<std::string> keys;
+  for (const pugi::xml_node& set : sets.child("Sets").children("Set")) {
+    keys.insert(set.attribute("name").as_string());
+    for (const pugi::xml_node& item : set.children("Item"))
+      if (*item.attribute("name").as_string()) keys.insert(item.attribute("name").as_string());
+  }
+  for (const std::string& character : shippedCharacters()) {
+    pugi::xml_document script;
+    script.load_file(
+        (std::string(GLEBNIK_BAKED_ASSETS) + "/" + character + "/" + character + ".xml").c_str());
+    for (const pugi::xml_node& part : script.child("Figure").children("Part"))
+      keys.insert(part.attribute("type").as_string());
+  }
+  EXPECT_TRUE(keys.count("PIMLOT")) << "the game's own set";
+  const pugi::xml_node strings = table.child("LocalizableString");
+  for (const std::string& key : keys)
+    for (const std::string& language : gameLanguages())
+      EXPECT_STRNE(
+          strings.child(key.c_str()).child(language.c_str()).attribute("string").as_string(), "")
+          << key << " in " << language;
 }
 
 TEST_P(ShippedLesson, IsReadWholeAndPlaysToTheEndWithoutADiagnostic) {

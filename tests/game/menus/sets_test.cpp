@@ -173,6 +173,53 @@ TEST_F(SetsTest, ASetListThatCannotBeReadGivesOneLineAndAPlainScreenWithAWorking
   }
 }
 
+TEST_F(SetsTest, FramesMissingFromTheAtlasesAreNamedOnceEachAndSkipped) {
+  useSetList(R"(<Sets><Set name="PIMLOT" current="true">
+    <Item name="BUNNY" imgScale="0.5"><img src="Bunny_card.png"/><blurImg src="nope_b.png"/>
+      <F360><img src="Bunny_car_00.png"/><img src="gone.png"/><img src="Bunny_car_01.png"/></F360>
+      <Animation><img src="missing_idle.png"/></Animation></Item></Set></Sets>)");
+  useScreen(1480, 720);
+  testing::internal::CaptureStderr();
+  Sets* sets = runCarousel();
+  const std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_NE(sets, nullptr);
+  ParalaxSprite* bunny = sets->characterCard(1, 0);
+  EXPECT_EQ(bunny->turnFrames.size(), 2u);
+  EXPECT_TRUE(bunny->idleFrames.empty());
+  for (const char* line :
+       {"Sets.xml: frame \"nope_b.png\" is not in the carousel atlases; shown empty\n",
+        "Sets.xml: turning frame \"gone.png\" is not in the carousel atlases; skipped\n",
+        "Sets.xml: idle frame \"missing_idle.png\" is not in the carousel atlases; skipped\n"}) {
+    const size_t at = err.find(line);
+    EXPECT_NE(at, std::string::npos) << line << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << line;
+  }
+  // Two turning frames: the row asks for index 0 or 1, never past the last.
+  tap(740, 360);
+  EXPECT_TRUE(runUntilMode(sets, Sets::CHAR_REST));
+  EXPECT_EQ(bunny->getTurnSprite()->getSpriteFrame(), bunny->turnFrames[1].get());
+  frames(60);  // the idle loop without frames still plays its turn
+}
+
+TEST_F(SetsTest, AThousandSetsStillBuildAndTheRowReachesTheLast) {
+  std::string text = "<Sets><Set name=\"PIMLOT\" current=\"true\"/>";
+  for (int i = 0; i < 1000; ++i)
+    text += "<Set name=\"S" + std::to_string(i) + "\"><Item imgScale=\"0.5\"/></Set>";
+  useSetList(text + "</Sets>");
+  testing::internal::CaptureStderr();
+  Sets* sets = carousel();
+  testing::internal::GetCapturedStderr();
+  ASSERT_NE(sets, nullptr);
+  EXPECT_EQ(sets->setCount(), 1002);
+  sets->setOffset = -1001 * 1024;
+  sets->onFinishRotate();
+  EXPECT_EQ(sets->currentSet, 1001);
+  sets->swipeRight();
+  settle(sets);
+  EXPECT_EQ(sets->currentSet, 1001);
+  EXPECT_FLOAT_EQ(sets->setOffset, -1001 * 1024);
+}
+
 TEST_F(SetsTest, TheRowLiesOnAParabolaShrinksAndBlursAwayFromTheCentre) {
   struct Case {
     float setOffset;

@@ -15,6 +15,7 @@
 #include "menus/clay_color.h"
 #include "menus/start.h"
 #include "menus/start_config.h"
+#include "modelling/clay.h"
 #include "modelling/title.h"
 
 namespace {
@@ -257,6 +258,27 @@ TEST_F(StartTest, TheBackKeyAndTheRemoteLeaveOnce) {
       EXPECT_EQ(director->getSceneStackSize(), 1u);
     }
   }
+}
+
+TEST_F(StartTest, AfterTheEntryStartPlaysTheExitThenTheLessonTakesThePlace) {
+  Start* start = colours("Bunny");
+  ASSERT_NE(start, nullptr);
+  enter(start);
+  engine::Scene* scene = director->getRunningScene();
+  tap(200, 600);
+  EXPECT_TRUE(start->isLeaving());
+  EXPECT_GT(start->getNumberOfRunningActions(), 0u);  // the exit runs first
+  frames(30);
+  EXPECT_EQ(director->getRunningScene(), scene);
+  EXPECT_NEAR(start->getStartButton()->getScale(), 0, 1e-4);
+  EXPECT_FLOAT_EQ(start->getTitle()->getRotation(), -30);
+  for (const ClayColor& clay : start->getClays())
+    EXPECT_LT(clay.sprite->getPositionY(), 0);
+  frames(40);
+  ASSERT_NE(director->getRunningScene(), scene);
+  EXPECT_EQ(director->getSceneStackSize(), 2u);  // the lesson took the colours scene's place
+  ASSERT_FALSE(director->getRunningScene()->getChildren().empty());
+  EXPECT_NE(dynamic_cast<Clay*>(director->getRunningScene()->getChildren().front()), nullptr);
 }
 
 TEST_F(StartTest, ATouchBeforeTheEntryEndsLeavesAtOnce) {

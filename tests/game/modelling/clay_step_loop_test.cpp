@@ -5,6 +5,7 @@
 
 #include "app/parameters.h"
 #include "engine/core/director.h"
+#include "engine/input/key_input.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "game/modelling/modelling_fixture.h"
 #include "lesson/current_animal_config.h"
@@ -87,8 +88,9 @@ TEST_F(StepLoopTest, TheLastStepEndsWithoutPulsingAndNextOpensTheFinalScene) {
   frames(1);
   EXPECT_EQ(runningScene(), "FinalScene");
   EXPECT_EQ(finalScenesPushed(), 1);
+  engine::KeyInput::released(engine::EventKeyboard::KeyCode::KEY_BACK);
   frames(2);
-  EXPECT_EQ(director->getRunningScene(), clayScene) << "the stand-in pops itself";
+  EXPECT_EQ(director->getRunningScene(), clayScene) << "the back key leaves the final scene";
   EXPECT_FALSE(clay->isFinished()) << "and makes the lesson responsive again";
   tap(nextPoint());
   frames(2);
@@ -101,6 +103,7 @@ TEST_F(StepLoopTest, AnEmptyLessonGoesStraightToTheFinalScene) {
   frames(1);
   EXPECT_EQ(runningScene(), "FinalScene") << "over the lesson, once the lesson is on screen";
   EXPECT_EQ(finalScenesPushed(), 1);
+  engine::KeyInput::released(engine::EventKeyboard::KeyCode::KEY_BACK);
   frames(2);
   EXPECT_EQ(director->getRunningScene(), clayScene);
 }

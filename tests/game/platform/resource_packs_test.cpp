@@ -279,6 +279,19 @@ TEST_F(Packs, ANewVersionReplacesTheOldOneWhole) {
     EXPECT_NE(name[0], '.') << "nothing aside is left: " << name;
 }
 
+TEST_F(Packs, WhatAKilledUnpackLeftAsideIsRemovedByTheNextLoad) {
+  // A game killed while unpacking leaves its hidden folder; the pack's own place stays empty.
+  dir.write("writable/Packs/.XX-k1ll3d/XX/hello.txt", "half");
+  const std::string archive = tarOf(kGoodPack);
+  dir.write("Packs/XX.tar", archive);
+  list(archive);
+  EXPECT_FALSE(
+      ResourcePacks::getInstance().isInstalled(*ResourcePacks::getInstance().find("lang", "XX")));
+  EXPECT_EQ(load(), 2);
+  EXPECT_FALSE(fs::exists(packsRoot() + "/.XX-k1ll3d"));
+  EXPECT_EQ(testing_support::readFile(ResourcePacks::folderOf("XX") + "/XX/hello.txt"), "bonjour");
+}
+
 TEST_F(Packs, AnUnknownPackSaysSoAndFails) {
   list(tarOf(kGoodPack));
   testing::internal::CaptureStderr();
