@@ -1,5 +1,7 @@
 #include "settings/app_settings.h"
 
+#include <cmath>
+
 #include "app/deployment_settings.h"
 #include "app/fonts.h"
 #include "app/localizable_string.h"
@@ -97,6 +99,7 @@ void AppSettings::setupGUI() {
     text = engine::Label::createWithTTF(content, font, 41);
     text->setPosition(on->getPosition());
     text->setScale(k);
+    fitOnButton(text, on);
     text->setGlobalZOrder(7);
     addChild(text);
   };
@@ -181,6 +184,9 @@ void AppSettings::relabel() {
     label->setTTFConfig(engine::TTFConfig{MENU_FONT, label->getTTFConfig().fontSize});
     label->setString(text);
   }
+  fitOnButton(soundLabel, soundButton);
+  fitOnButton(privacyLabel, privacyButton);
+  fitOnButton(infoLabel, infoButton);
   updateFlagLabelColor();
 }
 
@@ -203,6 +209,7 @@ bool AppSettings::onTouchBegan(engine::Touch* touch, engine::Event*) {
   } else if (contains(soundButton, point)) {
     AudioConstructor::soundOnOff();
     soundLabel->setString(soundLabelText());
+    fitOnButton(soundLabel, soundButton);
     playClick();  // silent when the sound has just gone off
   } else {
     for (const auto& flag : flags) {

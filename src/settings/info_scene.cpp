@@ -39,9 +39,9 @@ bool contains(const engine::Node* node, const engine::Vec2& point) {
 
 std::string InfoScene::supportText() {
   const std::string mail = DeploymentSettings::getInstance().getValue("SUPPORT_EMAIL");
-  return "Questions, ideas or something not working? Write to us at " + mail +
-         "\nand we will answer.\n\n© 2026 GLEBNIK. All rights reserved.\nGLEBNIK and its "
-         "characters are trademarks of their maker.";
+  return "Questions, ideas or something not working?\nWrite to us at " + mail +
+         "\n\n© 2026 GLEBNIK. All rights reserved.\nGLEBNIK and its characters are\n"
+         "trademarks of their maker.";
 }
 
 engine::Scene* InfoScene::createScene() {
