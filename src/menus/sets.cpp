@@ -470,7 +470,9 @@ void Sets::moveStep(float target, bool returning) {
 void Sets::swipeLeft() {
   if (mode == CHAR_REST || mode == CHAR_MOVING) {
     const auto c = static_cast<size_t>(currentSet);
-    const int j = currentChar[c];
+    const int count = static_cast<int>(characters[c].size());
+    if (count == 0) return;  // an own set without characters has no row to move
+    const int j = std::clamp(currentChar[c], 0, count - 1);
     float target = j == 0 ? charOffset[c] + 682 : -characterCard(currentSet, j - 1)->x360;
     target = std::min(target, charOffsetMax[c] + 250);
     playSound("S2");
@@ -487,8 +489,9 @@ void Sets::swipeLeft() {
 void Sets::swipeRight() {
   if (mode == CHAR_REST || mode == CHAR_MOVING) {
     const auto c = static_cast<size_t>(currentSet);
-    const int j = currentChar[c];
     const int count = static_cast<int>(characters[c].size());
+    if (count == 0) return;
+    const int j = std::clamp(currentChar[c], 0, count - 1);
     float target = j >= count - 1 ? charOffset[c] - 682 : -characterCard(currentSet, j + 1)->x360;
     target = std::max(target, charOffsetMin[c] - 250);
     playSound("S2");

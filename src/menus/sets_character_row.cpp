@@ -89,6 +89,7 @@ void Sets::selectCurrentSet() {
     backButton->setVisible(true);
     moreAppsButton->setVisible(false);
     settingsButton->setVisible(false);
+    if (characters[c].empty()) return;  // no row to scroll to
     if (firstOpen) {
       firstOpen = false;
       shiftChar(charOffsetMax[c]);

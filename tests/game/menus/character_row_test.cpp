@@ -121,6 +121,21 @@ TEST_F(CharacterRowTest, ASwipeRightOnTheLastCharacterGoes250PastAndComesBack) {
   EXPECT_EQ(sets->currentChar[1], 5);
 }
 
+TEST_F(CharacterRowTest, AnOwnSetWithoutCharactersOpensAndClosesWithoutARow) {
+  useSetList(R"(<Sets><Set name="PIMLOT" current="true"><Item imgScale="0.5"/></Set></Sets>)");
+  useScreen(1480, 720);
+  Sets* sets = runCarousel();
+  ASSERT_NE(sets, nullptr);
+  tap(740, 360);
+  ASSERT_TRUE(runUntilMode(sets, Sets::CHAR_REST));
+  for (const float x : {1300.0f, 100.0f, 740.0f})  // swipes either way and a tap: nothing to do
+    tap(x, 360);
+  frames(5);
+  EXPECT_EQ(sets->mode, Sets::CHAR_REST);
+  backKey();
+  EXPECT_TRUE(runUntilMode(sets, Sets::SET_REST));
+}
+
 TEST_F(CharacterRowTest, TouchRulesOfTheCharacterRow) {
   // Screen 1480 wide: the middle half runs from 370 to 1110.
   struct Case {
