@@ -32,6 +32,16 @@ void playClick() {
   AudioConstructor::effect("T1", "SOUND_DESIGN");
 }
 
+// A long translation shrinks until it sits on its button with a margin.
+void fitOnButton(engine::Label* label, const engine::Sprite* button) {
+  const float room = 0.88f * button->getContentSize().width * std::fabs(button->getScaleX());
+  const float k = std::fabs(button->getScaleY());
+  float scale = k;
+  while (label->getContentSize().width * scale > room && scale > 0.2f * k)
+    scale -= 0.05f * k;
+  label->setScale(scale);
+}
+
 }  // namespace
 
 AppSettings* AppSettings::create() {
