@@ -197,6 +197,8 @@ engine::FiniteTimeAction* Clay::titleFor(const std::string& partType) {
 }
 
 void Clay::play(const std::vector<PNode>& records) {
+  // The player always hands over at least the stop of a group; nothing to play is no step.
+  if (records.empty()) return;
   stopPromotionTimer();
   setNormalStateForNextButton();
   showPreviousButtonIf(player.canPrev(false));
@@ -205,7 +207,6 @@ void Clay::play(const std::vector<PNode>& records) {
   for (const auto& hands : pendingHands)
     if (hands.get() != currentHands.get()) hands->removeFromParent();
   pendingHands.clear();
-  if (records.empty()) return;
 
   auto pieceAdvance = engine::CallFunc::create([this, records] { advanceStepPiece(records); });
   const PNode& first = records.front();

@@ -34,6 +34,7 @@ struct Worker {
   std::string testSource;
   ~Worker() {
     if (thread.joinable()) thread.join();
+    WebcamStill::shutdown();
   }
 };
 

@@ -14,9 +14,17 @@
 
 namespace {
 
-void initialiseOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+std::mutex libraryMutex;
+bool initialised = false;
+bool shutDown = false;
+
+// False once the library has been shut down.
+bool initialiseOnce() {
+  std::lock_guard lock(libraryMutex);
+  if (shutDown) return false;
+  if (!initialised) gst_init(nullptr, nullptr);
+  initialised = true;
+  return true;
 }
 
 bool canCapture(const std::string& device) {
@@ -49,6 +57,12 @@ std::string busError(GstElement* pipeline) {
 
 }  // namespace
 
+void WebcamStill::shutdown() {
+  std::lock_guard lock(libraryMutex);
+  if (initialised && !shutDown) gst_deinit();
+  shutDown = true;
+}
+
 std::vector<std::string> WebcamStill::findDevices() {
   std::vector<std::string> devices;
   DIR* dir = ::opendir("/dev");
@@ -71,8 +85,11 @@ std::vector<std::string> WebcamStill::findDevices() {
 bool WebcamStill::capture(const std::string& sourceElement, const std::string& device,
                           int skipFrames, double timeoutSeconds, std::vector<unsigned char>& jpeg,
                           std::string* error) {
-  initialiseOnce();
   jpeg.clear();
+  if (!initialiseOnce()) {
+    if (error) *error = "the game is ending";
+    return false;
+  }
   GstElement* pipeline = gst_pipeline_new("still");
   GstElement* source = gst_element_factory_make(sourceElement.c_str(), "source");
   GstElement* convert = gst_element_factory_make("videoconvert", "convert");

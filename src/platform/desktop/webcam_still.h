@@ -15,6 +15,10 @@ class WebcamStill {
   // The V4L2 devices that can capture video (/dev/video0 …), in order.
   static std::vector<std::string> findDevices();
 
+  // Frees what GStreamer holds, once no capture runs any more (at exit). Later captures start
+  // nothing.
+  static void shutdown();
+
   // True with the JPEG in `jpeg`; false with a one-line reason in *error.
   static bool capture(const std::string& sourceElement, const std::string& device, int skipFrames,
                       double timeoutSeconds, std::vector<unsigned char>& jpeg, std::string* error);

@@ -1,6 +1,7 @@
 // The photo card tests' fixture: an offscreen GL renderer on a fixed-step director at
 // 1480 x 720, the baked assets behind a folder of the test's own, the interface atlases loaded,
-// a settings file, a writable folder and a trace, offline audio, the language "EN".
+// a settings file, a writable folder, HOME (where the gallery saves) and a trace, offline
+// audio, the language "EN".
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "support/render_fixture.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace photo_test {
@@ -28,6 +30,9 @@ class PhotoTest : public render_testing::RenderTest {
   testing_support::TempDir dir;
 
  private:
+  // The desktop gallery is the pictures folder under HOME: saved cards stay in the test's folder.
+  testing_support::ScopedEnv home{"HOME", dir.file("home")};
+  testing_support::ScopedEnv xdgConfig{"XDG_CONFIG_HOME", std::nullopt};
   std::vector<std::string> savedSearchPaths;
 };
 
