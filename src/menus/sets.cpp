@@ -32,6 +32,7 @@
 #include "menus/set_list.h"
 #include "menus/sets_unavailable.h"
 #include "platform/platform_bridge.h"
+#include "settings/app_settings.h"
 
 namespace {
 
@@ -548,8 +549,12 @@ void Sets::runCurrentSetRectangleAnimation() {
 }
 
 void Sets::openSettings() {
-  PlatformBridge::showParentControl(std::function<void()>([] {
-    // The settings panel comes with its own change; until then the gate leads nowhere.
-    engine::Log::diagnostic("Sets", "the settings panel is not part of this build yet");
+  PlatformBridge::showParentControl(std::function<void()>([this] {
+    AppSettings* panel = AppSettings::create();
+    if (!panel || panel->getParent()) return;
+    // The panel's "runAnimation" on closing gives the row and the back key back.
+    mode = SETTINGS;
+    backKeyEnabled = false;
+    addChild(panel, 30);
   }));
 }

@@ -15,6 +15,7 @@
 #include "engine/render/texture_cache.h"
 #include "engine/services/device_language.h"
 #include "engine/trace/trace.h"
+#include "settings/app_settings.h"
 
 namespace testing_support {
 
@@ -52,6 +53,8 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
+  // The kept settings panel listens on this director's dispatcher: it goes first.
+  AppSettings::destroyInstance();
   engine::AudioEngine::end();
   engine::Trace::getInstance().close();
   EngineTest::TearDown();

@@ -17,6 +17,7 @@
 #include "menus/sets_unavailable.h"
 #include "platform/desktop/parent_gate.h"
 #include "platform/platform_bridge.h"
+#include "settings/app_settings.h"
 
 namespace {
 
@@ -517,16 +518,19 @@ TEST_F(SetsTest, TheTitleSetLeadsToTheClayKitAndMoreAppsAndSettingsWaitForTheGat
   EXPECT_EQ(moreApps, 1);
   EXPECT_EQ(engine::UrlOpener::getInstance().getOpenedUrls().size(), 1u);  // the maker's page
 
-  // Settings: logged at the release; until the panel exists the gate leads to one line.
+  // Settings: logged at the release; the panel lies over the carousel once the gate is passed,
+  // and its closing gives the set row back.
   const engine::Vec2 gear = sets->getSettingsButton()->getPosition();
   tap(gear.x, gear.y);
   names = analyticsNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "Open Settings"), 1);
-  testing::internal::CaptureStderr();
+  EXPECT_EQ(AppSettings::instance, nullptr);
   passGate();
-  const std::string out = testing::internal::GetCapturedStderr();
-  EXPECT_NE(out.find("Sets: the settings panel is not part of this build yet\n"),
-            std::string::npos);
+  ASSERT_NE(AppSettings::instance, nullptr);
+  EXPECT_EQ(AppSettings::instance->getParent(), static_cast<engine::Node*>(sets));
+  EXPECT_EQ(sets->mode, Sets::SETTINGS);
+  AppSettings::instance->closeAppSettings();
+  EXPECT_EQ(AppSettings::instance->getParent(), nullptr);
   EXPECT_EQ(sets->mode, Sets::SET_REST);
   // A press on a button released elsewhere does nothing but end the touch.
   down(gear.x, gear.y);

@@ -1,0 +1,269 @@
+#include "settings/app_settings.h"
+
+#include <cmath>
+
+#include "app/deployment_settings.h"
+#include "app/fonts.h"
+#include "app/localizable_string.h"
+#include "app/parameters.h"
+#include "audio/audio_constructor.h"
+#include "engine/core/director.h"
+#include "engine/input/event_custom.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener_custom.h"
+#include "engine/input/event_listener_keyboard.h"
+#include "engine/input/event_listener_touch_one_by_one.h"
+#include "engine/input/touch.h"
+#include "engine/services/url_opener.h"
+#include "settings/info_scene.h"
+
+AppSettings* AppSettings::instance = nullptr;
+const engine::Color3B AppSettings::TITLE_COLOR{124, 144, 154};
+const engine::Color3B AppSettings::OTHER_FLAG_COLOR{222, 228, 231};
+
+namespace {
+
+engine::Sprite* buttonSprite(const char* frame) {
+  engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
+  return sprite ? sprite : engine::Sprite::create();
+}
+
+void playClick() {
+  AudioConstructor::effect("T1", "SOUND_DESIGN");
+}
+
+// A long translation shrinks until it sits on its button with a margin.
+void fitOnButton(engine::Label* label, const engine::Sprite* button) {
+  const float room = 0.88f * button->getContentSize().width * std::fabs(button->getScaleX());
+  const float k = std::fabs(button->getScaleY());
+  float scale = k;
+  while (label->getContentSize().width * scale > room && scale > 0.2f * k)
+    scale -= 0.05f * k;
+  label->setScale(scale);
+}
+
+}  // namespace
+
+AppSettings* AppSettings::create() {
+  if (instance) return instance;
+  auto* panel = new AppSettings();
+  if (!panel->initPanel()) {
+    delete panel;
+    return nullptr;
+  }
+  // Kept for the rest of the run: the carousel adds it again on every opening.
+  instance = panel;
+  return instance;
+}
+
+void AppSettings::destroyInstance() {
+  if (!instance) return;
+  AppSettings* panel = instance;
+  instance = nullptr;
+  panel->removeFromParent();
+  engine::Director::getInstance()->getEventDispatcher().removeEventListenersForTarget(panel);
+  panel->release();
+}
+
+bool AppSettings::initPanel() {
+  const Parameters* p = Parameters::getInstance();
+  if (!initWithColor(engine::Color4B{255, 255, 255, 230}, static_cast<float>(p->visibleWidth),
+                     static_cast<float>(p->visibleHeight)))
+    return false;
+  setGlobalZOrder(5);
+  for (const std::string& code : languageList)
+    if (Flag::findLanguage(code)) flags.push_back(std::make_unique<Flag>(code));
+  setupGUI();
+  updateFlagLabelColor();
+  addListeners();
+  return true;
+}
+
+void AppSettings::setupGUI() {
+  const Parameters* p = Parameters::getInstance();
+  const auto W = static_cast<float>(p->visibleWidth);
+  const auto H = static_cast<float>(p->visibleHeight);
+  const float k = W / 2048;
+  const float cx = W / 2;
+  const float cy = H / 2;
+  const float b = p->layoutScale;
+  const bool shortScreen = H / W <= 0.5f;
+
+  title = engine::Label::createWithTTF(LocalizableString::get("SETTINGS"), MENU_FONT, 165);
+  title->setColor(TITLE_COLOR);
+  title->setAnchorPoint({0.5f, 1});
+  title->setPosition(cx, H - b * 100);
+  title->setScale(k);
+  title->setGlobalZOrder(6);
+  addChild(title);
+
+  auto button = [&](engine::Sprite*& sprite, float x, float sx) {
+    sprite = buttonSprite("buttonNarrow.png");
+    sprite->setPosition(x, cy - 101 * k);
+    sprite->setScale(sx, k);
+    sprite->setGlobalZOrder(6);
+    addChild(sprite);
+  };
+  auto label = [&](engine::Label*& text, const std::string& content, const std::string& font,
+                   const engine::Sprite* on) {
+    text = engine::Label::createWithTTF(content, font, 41);
+    text->setPosition(on->getPosition());
+    text->setScale(k);
+    fitOnButton(text, on);
+    text->setGlobalZOrder(7);
+    addChild(text);
+  };
+  button(infoButton, cx - 511 * k, k);
+  label(infoLabel, LocalizableString::get("INFO"), MENU_FONT, infoButton);
+  button(privacyButton, cx, -k);
+  label(privacyLabel, LocalizableString::get("PRIVACY_POLICY"),
+        "Shared/Fonts/LondrinaSolidC-Regular.ttf", privacyButton);
+  button(soundButton, cx + 511 * k, k);
+  label(soundLabel, soundLabelText(), MENU_FONT, soundButton);
+
+  const float flagY = cy + 195.5f * k - (shortScreen ? 90 * k : 0);
+  for (size_t i = 0; i < flags.size(); ++i) {
+    Flag& flag = *flags[i];
+    flag.sprite->setScale(k);
+    flag.sprite->setPosition(cx + (i == 0 ? -130 : 130) * k, flagY);
+    addChild(flag.sprite.get());
+    const engine::Rect box = flag.sprite->getBoundingBox();
+    flag.label->setScale(k);
+    flag.label->setPosition(flag.sprite->getPositionX(), box.getMinY());
+    addChild(flag.label.get());
+  }
+
+  closeButton = buttonSprite("Button_HOME.png");
+  closeButton->setAnchorPoint({1, 1});
+  closeButton->setScale(b);
+  closeButton->setPosition(shortScreen ? engine::Vec2(W - 30 * b, H - 30 * b) : engine::Vec2(W, H));
+  closeButton->setGlobalZOrder(6);
+  addChild(closeButton);
+}
+
+void AppSettings::addListeners() {
+  engine::EventDispatcher& dispatcher = engine::Director::getInstance()->getEventDispatcher();
+  engine::EventListenerTouchOneByOne* touches = engine::EventListenerTouchOneByOne::create();
+  touches->setSwallowTouches(true);
+  touches->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+  touches->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
+  touches->onTouchCancelled = [this](engine::Touch*, engine::Event*) {
+    closePressed = infoPressed = privacyPressed = false;
+  };
+  dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
+
+  engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
+  keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode key, engine::Event*) {
+    onKeyReleased(key);
+  };
+  dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
+
+  dispatcher.addEventListenerWithSceneGraphPriority(
+      engine::EventListenerCustom::create("appleTV",
+                                          [this](engine::EventCustom* event) {
+                                            // The payload starts with the remote's code.
+                                            const int* code = event->getInt();
+                                            if (!code)
+                                              code = static_cast<const int*>(event->getUserData());
+                                            if (code) onRemoteControl(*code);
+                                          }),
+      this);
+  dispatcher.addEventListenerWithSceneGraphPriority(
+      engine::EventListenerCustom::create("language", [this](engine::EventCustom*) { relabel(); }),
+      this);
+}
+
+std::string AppSettings::soundLabelText() {
+  return LocalizableString::get("SOUND_ON_OFF") +
+         LocalizableString::get(AudioConstructor::getSoundOnOff() ? "ON" : "OFF");
+}
+
+void AppSettings::updateFlagLabelColor() {
+  const std::string current = Parameters::getInstance()->getLanguage();
+  for (const auto& flag : flags)
+    flag->label->setColor(flag->code == current ? flag->color : OTHER_FLAG_COLOR);
+}
+
+void AppSettings::relabel() {
+  const std::pair<engine::Label*, std::string> texts[] = {
+      {title, LocalizableString::get("SETTINGS")},
+      {soundLabel, soundLabelText()},
+      {privacyLabel, LocalizableString::get("PRIVACY_POLICY")},
+      {infoLabel, LocalizableString::get("INFO")}};
+  for (const auto& [label, text] : texts) {
+    label->setTTFConfig(engine::TTFConfig{MENU_FONT, label->getTTFConfig().fontSize});
+    label->setString(text);
+  }
+  fitOnButton(soundLabel, soundButton);
+  fitOnButton(privacyLabel, privacyButton);
+  fitOnButton(infoLabel, infoButton);
+  updateFlagLabelColor();
+}
+
+bool AppSettings::contains(const engine::Node* node, const engine::Vec2& point) {
+  return node && node->getBoundingBox().containsPoint(point);
+}
+
+bool AppSettings::onTouchBegan(engine::Touch* touch, engine::Event*) {
+  if (touch->getId() != 0) return false;
+  const engine::Vec2 point = touch->getLocation();
+  if (contains(closeButton, point)) {
+    closePressed = true;
+    playClick();
+  } else if (contains(privacyButton, point)) {
+    privacyPressed = true;
+    playClick();
+  } else if (contains(infoButton, point)) {
+    infoPressed = true;
+    playClick();
+  } else if (contains(soundButton, point)) {
+    AudioConstructor::soundOnOff();
+    soundLabel->setString(soundLabelText());
+    fitOnButton(soundLabel, soundButton);
+    playClick();  // silent when the sound has just gone off
+  } else {
+    for (const auto& flag : flags) {
+      if (!contains(flag->sprite.get(), point)) continue;
+      Parameters::getInstance()->setLanguage(flag->code, false);
+      playClick();
+      // Brazilian narration comes as a pack delivered on demand: its bar shows the download.
+      if (flag->code == "BR" && !flag->waitingForDownload) flag->waitingForDownload = true;
+      break;
+    }
+  }
+  return true;
+}
+
+void AppSettings::onTouchEnded(engine::Touch* touch, engine::Event*) {
+  if (touch->getId() != 0) return;
+  const engine::Vec2 point = touch->getLocation();
+  const bool close = closePressed && contains(closeButton, point);
+  const bool info = infoPressed && contains(infoButton, point);
+  const bool privacy = privacyPressed && contains(privacyButton, point);
+  closePressed = infoPressed = privacyPressed = false;
+  if (close) {
+    closeAppSettings();
+  } else if (info) {
+    engine::Director::getInstance()->pushScene(InfoScene::createScene());
+  } else if (privacy) {
+    const std::string address = DeploymentSettings::getInstance().getAddress(PRIVACY_KEY);
+    if (!address.empty()) engine::UrlOpener::getInstance().open(address);
+  }
+}
+
+void AppSettings::onKeyReleased(engine::EventKeyboard::KeyCode key) {
+  if (key == engine::EventKeyboard::KeyCode::KEY_BACK ||
+      key == engine::EventKeyboard::KeyCode::KEY_ESCAPE)
+    closeAppSettings();
+}
+
+void AppSettings::onRemoteControl(int code) {
+  if (code == REMOTE_CLOSE) closeAppSettings();
+}
+
+void AppSettings::closeAppSettings() {
+  if (!getParent()) return;
+  // Off the screen but whole: listeners, children and the flags' waiting state stay.
+  removeFromParentAndCleanup(false);
+  engine::Director::getInstance()->getEventDispatcher().dispatchCustomEvent("runAnimation");
+}
