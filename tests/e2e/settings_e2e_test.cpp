@@ -1,8 +1,9 @@
 // The settings walk in the real game (scripts/settings_walk.txt) against a newsletter service
 // the test runs on loopback: the language and the sound switch are stored, the sign-up sends
-// one GET with the address encoded, the thank-you comes, and the address typed appears in no
-// trace, log or output. The game reads its deployment settings from an asset tree of links to
-// the baked one, with its own "Deployment.xml" pointing at the loopback service.
+// one GET with the address encoded, the thank-you comes, the next lesson is silent, and the
+// address typed appears in no trace, log or output. The game reads its deployment settings from an
+// asset tree of links to the baked one, with its own "Deployment.xml" pointing at the loopback
+// service.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,7 +56,7 @@ TEST(SettingsEndToEnd, TheWalkStoresTheChoicesAndSignsUpWithoutLoggingTheAddress
   EXPECT_NE(got[0].target.find("/subscribe/post-json?u="), std::string::npos);
   EXPECT_NE(got[0].target.find("&EMAIL=anna%40example.com&b_"), std::string::npos);
 
-  std::vector<std::string> scenes, http;
+  std::vector<std::string> http;
   std::vector<std::string> dests;
   for (const nlohmann::json& r : run.trace) {
     const std::string kind = r.value("kind", "");
@@ -65,6 +66,20 @@ TEST(SettingsEndToEnd, TheWalkStoresTheChoicesAndSignsUpWithoutLoggingTheAddress
       dests.push_back(r["params"].value("dest", ""));
   }
   EXPECT_EQ(http, (std::vector<std::string>{"request 0", "response 200"}));
+
+  // From the moment the sound is switched off nothing plays, the next lesson included; the
+  // walk reaches that lesson, in Portuguese.
+  int soundOffFrame = -1, lessonFrame = -1, playedAfter = 0;
+  for (const nlohmann::json& r : run.trace) {
+    const std::string kind = r.value("kind", "");
+    if (kind == "settings" && r.value("key", "") == "SOUND_ON_OFF" && r.value("value", "") == "!")
+      soundOffFrame = r.value("frame", -1);
+    if (kind == "scene" && r.value("scene", "") == "Clay") lessonFrame = r.value("frame", -1);
+    if (kind == "audio" && r.value("op", "") == "play" && soundOffFrame >= 0) ++playedAfter;
+  }
+  EXPECT_GE(soundOffFrame, 0);
+  EXPECT_GT(lessonFrame, soundOffFrame);
+  EXPECT_EQ(playedAfter, 0);
   EXPECT_EQ(dests, std::vector<std::string>{"Email"});
 
   // The choices are stored.
@@ -83,8 +98,9 @@ TEST(SettingsEndToEnd, TheWalkStoresTheChoicesAndSignsUpWithoutLoggingTheAddress
     EXPECT_EQ(run.out.find(piece), std::string::npos) << piece;
     EXPECT_EQ(run.err.find(piece), std::string::npos) << piece;
   }
-  for (const char* shot : {"03_settings_en.png", "05_sound_off.png", "06_info.png",
-                           "08_bad_address.png", "10_thank_you.png", "13_back_to_carousel.png"})
+  for (const char* shot :
+       {"03_settings_en.png", "05_sound_off.png", "06_info.png", "08_bad_address.png",
+        "10_thank_you.png", "13_back_to_carousel.png", "14_silent_lesson.png"})
     EXPECT_TRUE(fs::exists(dir.file(std::string("shots/") + shot))) << shot;
 }
 
