@@ -3,10 +3,12 @@
 #                display, otherwise a headless demo that writes screenshots and a trace under
 #                build/demo/)
 #   make test  - set up, build and run the whole test suite
+#   make fuzz  - build the fuzz targets (clang, build/fuzz) and run each a fixed number of
+#                executions from its seeds in tests/fuzz/seeds/ (tools/run-fuzzers)
 BUILD ?= build/dev
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build configure setup demo clean
+.PHONY: run test fuzz build configure setup demo clean
 
 setup:
 	./setup
@@ -22,6 +24,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+
+fuzz: setup
+	cmake --preset fuzz >/dev/null
+	cmake --build build/fuzz --target fuzzers -j $(JOBS)
+	./tools/run-fuzzers build/fuzz
 
 clean:
 	rm -rf build

@@ -33,7 +33,8 @@ void walk(const engine::Value& value, int depth) {
       break;
     case engine::Value::Type::Map:
       for (const auto& [key, item] : value.asValueMap()) {
-        check(value[key] == item);
+        // The very entry, not an equal one: a NaN float equals nothing, not even itself.
+        check(&value[key] == &item);
         walk(item, depth + 1);
       }
       break;
