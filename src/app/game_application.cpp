@@ -22,6 +22,7 @@
 #include "engine/services/analytics.h"
 #include "engine/trace/trace.h"
 #include "menus/intro.h"
+#include "photo/share_scene.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ bool GameApplication::applicationDidFinishLaunching() {
   director->setAnimationInterval(1.0 / 60.0);
   storeCommandLineLanguage();
   AudioConstructor::removeStaleVoiceFiles();
+  ShareScene::removeStaleExports();
   computeMetrics();
   loadSpriteSheets();
   loadShaderPrograms();

@@ -32,6 +32,7 @@ class Intro : public engine::LayerColor {
   // The logo's scale for a visible height.
   static float scaleForHeight(int visibleHeight);
 
+  using engine::LayerColor::init;  // the layer's own init stays reachable beside this one
   bool init(float scale);
   // Plays the jingle; the time since it was scheduled is not used.
   void playIntroMusic(float dt);

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr const char* kPromotionTimer = "playPromotionPhrase";
-constexpr const char* kSpeedUpTimer = "speedUpBoost";
 
 // A button whose frame is missing still has a place, so the layout and hit tests hold.
 engine::Sprite* frameSprite(const char* frame) {

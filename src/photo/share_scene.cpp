@@ -359,3 +359,8 @@ void ShareScene::closeScene() {
 void ShareScene::click() const {
   AudioConstructor::getAudioAction("T1", "SOUND_DESIGN", false, 0, false, 1.0f);
 }
+
+void ShareScene::removeStaleExports() {
+  const engine::FileUtils& files = engine::FileUtils::getInstance();
+  files.removeStaleTemporaryFiles(files.getWritablePath() + kExportFile);
+}

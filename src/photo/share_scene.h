@@ -40,6 +40,8 @@ class ShareScene : public engine::LayerColor, public engine::TextFieldDelegate {
   static constexpr float kRepeatDelay = 0.8f;
   static constexpr float kRepeatInterval = 0.1f;
   static constexpr const char* kExportFile = "tobrik.png";
+  // Removes what an export killed half-way left beside the card (its temporary file).
+  static void removeStaleExports();
   static constexpr const char* kTileFrames[8] = {
       "8ColoRing_01.png", "8ColoRing_02.png", "8ColoRing_03.png", "8ColoRing_04.png",
       "8ColoRing_06.png", "8ColoRing_07.png", "8ColoRing_08.png", "8ColoRing_09.png"};

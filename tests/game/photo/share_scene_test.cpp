@@ -1,6 +1,7 @@
 // The photo card: the stored name, age and colour start the card; the colour tiles and the
 // drag across them; age bounds and hold-to-repeat; the label fitted to the card; the font for
 // every script; the export's pixels; save and share.
+#include <filesystem>
 #include <fstream>
 
 #include "app/localizable_string.h"
@@ -302,6 +303,23 @@ TEST_F(ShareSceneTest, TheBackArrowLeavesTheCard) {
   touches.ended(0, {arrow.getMidX(), arrow.getMidY()});
   frames(1);
   EXPECT_EQ(director->getSceneStackSize(), 1u);
+}
+
+// An export killed half-way leaves its temporary beside the card; the next launch clears it and
+// keeps the card itself and other files alone.
+TEST_F(ShareSceneTest, AnInterruptedExportsTemporaryIsRemovedAndTheCardKept) {
+  const std::string writable = engine::FileUtils::getInstance().getWritablePath();
+  std::filesystem::create_directories(writable);
+  const std::vector<std::string> names = {"tobrik.png", ".tobrik.png.tmp-a1B2c3",
+                                          ".tobrik.png.tmp-toolong", "notes.txt"};
+  for (const std::string& name : names)
+    std::ofstream(writable + name) << "x";
+  ShareScene::removeStaleExports();
+  EXPECT_TRUE(std::filesystem::exists(writable + "tobrik.png"));
+  EXPECT_FALSE(std::filesystem::exists(writable + ".tobrik.png.tmp-a1B2c3"));
+  EXPECT_TRUE(std::filesystem::exists(writable + ".tobrik.png.tmp-toolong"))
+      << "only the atomic writer's own names go";
+  EXPECT_TRUE(std::filesystem::exists(writable + "notes.txt"));
 }
 
 }  // namespace
