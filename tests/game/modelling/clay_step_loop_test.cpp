@@ -30,10 +30,10 @@ class Walks : public StepLoopTest, public ::testing::WithParamInterface<WalkCase
 
 TEST_P(Walks, EachMovePlaysItsGroupAndEndsAtAStop) {
   const WalkCase& c = GetParam();
-  std::vector<StepSpec> specs;
+  std::vector<StepPlan> plans;
   for (const char* k = c.kinds; *k; ++k)
-    specs.push_back({"BODY", *k == 'S', 0.5f});
-  openLesson(specs);
+    plans.push_back({"BODY", *k == 'S', 0.5f});
+  openLesson(plans);
   for (const char* move = c.moves; *move; ++move) {
     if (*move != 'q') finishStep();
     if (*move == 'n') clay->playNext();

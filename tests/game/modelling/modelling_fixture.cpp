@@ -16,12 +16,12 @@ namespace modelling_test {
 PNode ScriptedStep::getPNode(const GPNode& before) {
   ++built;
   PNode record;
-  record.isDisappearance = !spec.shaping;
-  record.partType = spec.partType;
+  record.isDisappearance = !plan.shaping;
+  record.partType = plan.partType;
   record.figure = before.figure;
   record.finalState = getFinalState();
-  engine::FiniteTimeAction* wait = engine::DelayTime::create(spec.seconds);
-  if (!spec.shaping) {
+  engine::FiniteTimeAction* wait = engine::DelayTime::create(plan.seconds);
+  if (!plan.shaping) {
     record.action = wait;
     return record;
   }
@@ -86,13 +86,13 @@ Clay* ModellingTest::start(Clay* layer) {
   return layer;
 }
 
-Clay* ModellingTest::openLesson(const std::vector<StepSpec>& specs) {
+Clay* ModellingTest::openLesson(const std::vector<StepPlan>& plans) {
   Clay* layer = Clay::create();
   EXPECT_NE(layer, nullptr);
   steps.clear();
   std::vector<std::unique_ptr<PlayerNode>> own;
-  for (size_t i = 0; i < specs.size(); ++i) {
-    auto scripted = std::make_unique<ScriptedStep>(static_cast<int>(i), specs[i]);
+  for (size_t i = 0; i < plans.size(); ++i) {
+    auto scripted = std::make_unique<ScriptedStep>(static_cast<int>(i), plans[i]);
     steps.push_back(scripted.get());
     own.push_back(std::move(scripted));
   }

@@ -18,7 +18,7 @@
 namespace modelling_test {
 
 // One scripted step: its record plays for `seconds` and names `partType`; `stop` ends a group.
-struct StepSpec {
+struct StepPlan {
   std::string partType = "BODY";
   bool stop = true;
   float seconds = 1.0f;
@@ -29,10 +29,10 @@ struct StepSpec {
 // figure "figure<i>.png"; canSkip() answers what the test sets.
 class ScriptedStep : public PlayerNode {
  public:
-  ScriptedStep(int index, StepSpec spec) : index(index), spec(std::move(spec)) {}
+  ScriptedStep(int index, StepPlan plan) : index(index), plan(std::move(plan)) {}
   PNode getPNode(const GPNode& before) override;
   FinalState getFinalState() const override;
-  bool autoPlayNext() const override { return !spec.stop; }
+  bool autoPlayNext() const override { return !plan.stop; }
   bool canSkip() const override { return skippable; }
 
   bool skippable = true;
@@ -40,7 +40,7 @@ class ScriptedStep : public PlayerNode {
 
  private:
   int index;
-  StepSpec spec;
+  StepPlan plan;
 };
 
 class ModellingTest : public finale_test::FinaleTest {
@@ -53,7 +53,7 @@ class ModellingTest : public finale_test::FinaleTest {
   void TearDown() override;
 
   // The lesson's scene made from these steps (the first one already started) and running.
-  Clay* openLesson(const std::vector<StepSpec>& steps);
+  Clay* openLesson(const std::vector<StepPlan>& steps);
   // The scene as the game makes it: the lesson read from Bear/Bear.xml.
   Clay* openScriptedLesson();
   // Frames until the step has ended (at most `limit` seconds).
