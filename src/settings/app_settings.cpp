@@ -16,17 +16,13 @@
 #include "engine/input/touch.h"
 #include "engine/services/url_opener.h"
 #include "settings/info_scene.h"
+#include "settings/settings_widgets.h"
 
 AppSettings* AppSettings::instance = nullptr;
 const engine::Color3B AppSettings::TITLE_COLOR{124, 144, 154};
 const engine::Color3B AppSettings::OTHER_FLAG_COLOR{222, 228, 231};
 
 namespace {
-
-engine::Sprite* buttonSprite(const char* frame) {
-  engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
-  return sprite ? sprite : engine::Sprite::create();
-}
 
 void playClick() {
   AudioConstructor::effect("T1", "SOUND_DESIGN");
@@ -98,7 +94,7 @@ void AppSettings::setupGUI() {
   addChild(title);
 
   auto button = [&](engine::Sprite*& sprite, float x, float sx) {
-    sprite = buttonSprite("buttonNarrow.png");
+    sprite = settings_widgets::frameOrEmpty("buttonNarrow.png");
     sprite->setPosition(x, cy - 101 * k);
     sprite->setScale(sx, k);
     sprite->setGlobalZOrder(6);
@@ -133,10 +129,7 @@ void AppSettings::setupGUI() {
     addChild(flag.label.get());
   }
 
-  closeButton = buttonSprite("Button_HOME.png");
-  closeButton->setAnchorPoint({1, 1});
-  closeButton->setScale(b);
-  closeButton->setPosition(shortScreen ? engine::Vec2(W - 30 * b, H - 30 * b) : engine::Vec2(W, H));
+  closeButton = settings_widgets::cornerCloseButton();
   closeButton->setGlobalZOrder(6);
   addChild(closeButton);
 }

@@ -13,6 +13,7 @@
 #include "engine/input/touch.h"
 #include "engine/services/analytics.h"
 #include "engine/services/url_opener.h"
+#include "settings/settings_widgets.h"
 #include "settings/subscribe_scene.h"
 
 const std::array<InfoScene::Social, InfoScene::SOCIAL_COUNT> InfoScene::SOCIALS{{
@@ -25,11 +26,6 @@ const std::array<InfoScene::Social, InfoScene::SOCIAL_COUNT> InfoScene::SOCIALS{
 const engine::Color3B InfoScene::TEXT_COLOR{124, 144, 154};
 
 namespace {
-
-engine::Sprite* frameOrEmpty(const char* frame) {
-  engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
-  return sprite ? sprite : engine::Sprite::create();
-}
 
 bool contains(const engine::Node* node, const engine::Vec2& point) {
   return node && node->getBoundingBox().containsPoint(point);
@@ -74,11 +70,7 @@ void InfoScene::setupGUI() {
   const float cy = H / 2;
   const float b = p->layoutScale;
 
-  closeButton = frameOrEmpty("Button_HOME.png");
-  closeButton->setAnchorPoint({1, 1});
-  closeButton->setScale(b);
-  closeButton->setPosition(H / W <= 0.5f ? engine::Vec2(W - 30 * b, H - 30 * b)
-                                         : engine::Vec2(W, H));
+  closeButton = settings_widgets::cornerCloseButton();
   addChild(closeButton, 11);
 
   title = engine::Label::createWithTTF(LocalizableString::get("INFO"), MENU_FONT, 203);
@@ -90,7 +82,7 @@ void InfoScene::setupGUI() {
 
   const float xs[SOCIAL_COUNT] = {-634, -317, 0, 317, 634};
   for (size_t i = 0; i < SOCIAL_COUNT; ++i) {
-    buttons[i] = frameOrEmpty(SOCIALS[i].spriteFrame);
+    buttons[i] = settings_widgets::frameOrEmpty(SOCIALS[i].spriteFrame);
     buttons[i]->setScale(k);
     buttons[i]->setPosition(cx + xs[i] * k, cy + 82 * k);
     addChild(buttons[i], 11);
@@ -103,11 +95,11 @@ void InfoScene::setupGUI() {
     addChild(labels[i], 20);
   }
 
-  hand = frameOrEmpty("Info_TOBRIK_hand.png");
+  hand = settings_widgets::frameOrEmpty("Info_TOBRIK_hand.png");
   hand->setScale(k);
   hand->setPosition(cx - 661 * k, 62 * k);
   addChild(hand, 11);
-  logo = frameOrEmpty("Info_TOBRIK_logo.png");
+  logo = settings_widgets::frameOrEmpty("Info_TOBRIK_logo.png");
   logo->setScale(k);
   logo->setPosition(cx - 360 * k, 165 * k);
   addChild(logo, 11);

@@ -15,16 +15,12 @@
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
 #include "settings/newsletter_request.h"
+#include "settings/settings_widgets.h"
 
 const engine::Color3B SubscribeScene::NORMAL_COLOR{68, 203, 199};
 const engine::Color3B SubscribeScene::ERROR_COLOR{255, 126, 117};
 
 namespace {
-
-engine::Sprite* frameOrEmpty(const char* frame) {
-  engine::Sprite* sprite = engine::Sprite::createWithSpriteFrameName(frame);
-  return sprite ? sprite : engine::Sprite::create();
-}
 
 engine::Color4B opaque(const engine::Color3B& c) {
   return {c.r, c.g, c.b, 255};
@@ -65,13 +61,8 @@ void SubscribeScene::setupGUI() {
   const float k = W / 2048;
   const float cx = W / 2;
   const float cy = H / 2;
-  const float b = p->layoutScale;
 
-  closeButton = frameOrEmpty("Button_HOME.png");
-  closeButton->setAnchorPoint({1, 1});
-  closeButton->setScale(b);
-  closeButton->setPosition(H / W <= 0.5f ? engine::Vec2(W - 30 * b, H - 30 * b)
-                                         : engine::Vec2(W, H));
+  closeButton = settings_widgets::cornerCloseButton();
   addChild(closeButton, 11);
 
   container = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, 0, 0);
@@ -93,7 +84,7 @@ void SubscribeScene::setupGUI() {
   welcome = text("Well_send_you_a_welcome_email_in_just_a_moment", 50, -792, 170);
   welcome->setVisible(false);
 
-  form = frameOrEmpty("subscribeform.png");
+  form = settings_widgets::frameOrEmpty("subscribeform.png");
   form->setAnchorPoint({0, 1});
   form->setPosition(-796, 141);
   container->addChild(form, 3);
@@ -111,7 +102,7 @@ void SubscribeScene::setupGUI() {
   field->setDelegate(this);
   form->addChild(field, 0);
 
-  button = frameOrEmpty("buttonNarrow.png");
+  button = settings_widgets::frameOrEmpty("buttonNarrow.png");
   button->setPosition(-573, -101);
   container->addChild(button, 11);
   buttonLabel = engine::Label::createWithTTF(LocalizableString::get("SUBSCRIBE"), MENU_FONT, 51);
