@@ -12,6 +12,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/camera.h"
+#include "engine/trace/trace.h"
 #include "finale/final_scene.h"
 #include "lesson/current_animal_config.h"
 #include "modelling/dark_stripe_layer.h"
@@ -237,6 +238,15 @@ void Clay::play(const std::vector<PNode>& records) {
   if (titleAnimation) whole = engine::Spawn::create(whole, titleAnimation);
   stepAction = engine::Speed::create(whole, boost);
   runAction(stepAction.get());
+  traceStep("play");
+}
+
+// Runs of the game follow the lesson in the trace: which step, of how many, at what speed.
+void Clay::traceStep(const char* op) const {
+  engine::Trace::getInstance().write("step", {{"op", op},
+                                              {"index", player.currentIndex},
+                                              {"steps", player.steps.size()},
+                                              {"boost", boost}});
 }
 
 void Clay::advanceStepPiece(const std::vector<PNode>& records) {
@@ -280,6 +290,7 @@ void Clay::stepDidEnd(const std::string& tag, const FinalState& last) {
   }
   showPreviousButtonIf(player.canPrev(true));
   stepPlaying = false;
+  traceStep("end");
   if (autoAdvance) {
     AudioConstructor::stop();
     playNext();
