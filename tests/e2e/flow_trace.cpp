@@ -47,7 +47,8 @@ std::vector<std::string> soundsStillPlaying(const Records& trace, int fromFrame,
     if (frame > atFrame) break;
     const std::string op = r.value("op", "");
     const int id = r.value("id", -1);
-    if (op == "play" && frame >= fromFrame && frame < atFrame && id >= 0) sounding[id] = r.value("path", "");
+    if (op == "play" && frame >= fromFrame && frame < atFrame && id >= 0)
+      sounding[id] = r.value("path", "");
     if (op == "stop" || op == "finish") sounding.erase(id);
   }
   std::vector<std::string> paths;

@@ -38,9 +38,9 @@ class HomeFromALesson : public testing::TestWithParam<HomeCase> {};
 TEST_P(HomeFromALesson, BackAtTheCarouselWithNothingOfTheLessonLeft) {
   const HomeCase& c = GetParam();
   testing_support::TempDir dir;
-  const testing_support::HeadlessRun run = testing_support::runHeadless(
-      GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir,
-      {"--script", std::string(GLEBNIK_E2E_SCRIPTS) + "/" + c.script});
+  const testing_support::HeadlessRun run =
+      testing_support::runHeadless(GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir,
+                                   {"--script", std::string(GLEBNIK_E2E_SCRIPTS) + "/" + c.script});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Records& trace = run.trace;
 
@@ -56,10 +56,10 @@ TEST_P(HomeFromALesson, BackAtTheCarouselWithNothingOfTheLessonLeft) {
   EXPECT_EQ(configs[1].value("op", ""), "destroy");
   EXPECT_EQ(configs[1].value("name", ""), "Bunny");
   EXPECT_LE(frameOf(configs[1]), back);
-  EXPECT_EQ(ofKind(trace, "event",
-                   [](const json& r) { return r.value("name", "") == "animalWillClose"; })
-                .size(),
-            c.lessonClosed ? 1u : 0u);
+  EXPECT_EQ(
+      ofKind(trace, "event", [](const json& r) { return r.value("name", "") == "animalWillClose"; })
+          .size(),
+      c.lessonClosed ? 1u : 0u);
 
   // The lesson's sounds had all stopped when the carousel came back: the narration included.
   const int opened = frameOf(ofKind(trace, "scene").at(2));  // the loading scene's push
@@ -79,9 +79,9 @@ TEST_P(HomeFromALesson, BackAtTheCarouselWithNothingOfTheLessonLeft) {
   EXPECT_TRUE(music);
   EXPECT_TRUE(idle);
   EXPECT_TRUE(firstAfter(trace, back, "step").is_null()) << "a step of the closed lesson ran";
-  EXPECT_TRUE(firstAfter(trace, back, "event", [](const json& r) {
-                return r.value("name", "") == "AUDIO_FINISH";
-              }).is_null())
+  EXPECT_TRUE(firstAfter(trace, back, "event",
+                         [](const json& r) { return r.value("name", "") == "AUDIO_FINISH"; })
+                  .is_null())
       << "a narration of the closed lesson ended after it";
   // The wait on the carousel lasted; the run did not stop short.
   const json last = ofKind(trace, "shot").back();
@@ -99,10 +99,10 @@ std::vector<std::string> then(std::vector<std::string> first,
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, HomeFromALesson,
-    testing::Values(
-        HomeCase{"colours", "home_from_colours.txt", then(kToColours, {"pop Sets 1"}), false},
-        HomeCase{"modelling", "home_from_modelling.txt",
-                 then(kToColours, {"replace Clay 2", "pop Sets 1"}), true}),
+    testing::Values(HomeCase{"colours", "home_from_colours.txt", then(kToColours, {"pop Sets 1"}),
+                             false},
+                    HomeCase{"modelling", "home_from_modelling.txt",
+                             then(kToColours, {"replace Clay 2", "pop Sets 1"}), true}),
     [](const testing::TestParamInfo<HomeCase>& info) { return std::string(info.param.name); });
 
 TEST(FinalSceneBack, TheModellingSceneAnswersAgainAtItsLastStep) {
@@ -133,9 +133,8 @@ TEST(FinalSceneBack, TheModellingSceneAnswersAgainAtItsLastStep) {
 
   // Back at the modelling scene: a touch opens the 360 view, the previous button replays the
   // last step at normal speed to its end, and next brings the final scene again.
-  const json turned = firstAfter(trace, firstBack, "analytics", [](const json& r) {
-    return r.value("name", "") == "360 mode";
-  });
+  const json turned = firstAfter(trace, firstBack, "analytics",
+                                 [](const json& r) { return r.value("name", "") == "360 mode"; });
   ASSERT_FALSE(turned.is_null()) << "the 360 view did not open after the final scene's back";
   EXPECT_LT(frameOf(turned), secondFinal);
   std::vector<std::string> replay;
