@@ -55,6 +55,9 @@ Clay* Clay::create() {
 
 bool Clay::init() {
   if (!Layer::init()) return false;
+  // The shared factor too: a lesson left while sped up or paused (the back key with a finger
+  // on next or in the 360 view) would otherwise build this one's steps without their sounds.
+  setBoost(1.0f);
   setupCamera();
   setupGUI();
   addListeners();
@@ -320,6 +323,9 @@ void Clay::finishLesson() {
   finished = true;
   autoAdvance = false;
   nextPressed = false;
+  // The finger that fast-forwarded here lifts while `finished` ignores it: normal speed now,
+  // or steps replayed after the final scene's back would run sped up and silent.
+  setBoost(1.0f);
   stopAllActions();
   if (statusBar) statusBar->setOpacity(0);
   stepPlaying = false;
