@@ -20,7 +20,6 @@
 #include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -163,7 +162,7 @@ TEST_P(GoldenScreens, EveryShotMatchesItsGolden) {
 
   const fs::path goldens = fs::path(GLEBNIK_GOLDEN_DIR) / size.name;
   const fs::path failures = fs::path(GLEBNIK_GOLDEN_FAILURES) / size.name;
-  std::ostringstream report;
+  std::vector<std::string> failed;  // one line a screen
   for (const std::string& screen : way.screens) {
     const std::string label = std::string(size.name) + "/" + screen;
     golden::Picture shot;
@@ -179,33 +178,40 @@ TEST_P(GoldenScreens, EveryShotMatchesItsGolden) {
       continue;
     }
     golden::Picture expected;
-    if (!golden::load(goldenPath.string(), expected, &error)) {
-      report << label << ": the golden " << goldenPath.string() << " " << error
-             << "; tools/regen-goldens writes it\n";
-      continue;
-    }
-    const golden::Comparison result = golden::compare(small, expected, kThresholds);
+    const bool haveGolden = golden::load(goldenPath.string(), expected, &error);
+    const golden::Comparison result =
+        haveGolden ? golden::compare(small, expected, kThresholds) : golden::Comparison{};
+    const std::string actualPath = (failures / (screen + ".actual.png")).string();
+    const std::string diffPath = (failures / (screen + ".diff.png")).string();
+    // What an earlier failing run left would only mislead once the screen matches again.
+    std::error_code ignored;
+    fs::remove(actualPath, ignored);
+    fs::remove(diffPath, ignored);
     if (result.matches) continue;
     fs::create_directories(failures);
-    const fs::path actualPath = failures / (screen + ".actual.png");
-    const fs::path diffPath = failures / (screen + ".diff.png");
-    EXPECT_TRUE(golden::save(small, actualPath.string())) << actualPath;
-    if (!result.sameSize) {
-      report << label << ": " << small.width << "x" << small.height << " against the golden's "
-             << expected.width << "x" << expected.height << "; actual " << actualPath.string()
-             << ", golden " << goldenPath.string() << "\n";
-      continue;
+    EXPECT_TRUE(golden::save(small, actualPath)) << actualPath;
+    std::string line = label + ": ";
+    if (!haveGolden) {
+      line += "the golden " + error;
+    } else if (!result.sameSize) {
+      line += std::to_string(small.width) + "x" + std::to_string(small.height) +
+              " against the golden's " + std::to_string(expected.width) + "x" +
+              std::to_string(expected.height);
+    } else {
+      EXPECT_TRUE(golden::save(result.diff, diffPath)) << diffPath;
+      char share[80];
+      std::snprintf(share, sizeof share, "%.3f %% of pixels differ (up to %d of 255)",
+                    result.share * 100, result.largest);
+      line += std::string(share) + "; diff " + diffPath;
     }
-    EXPECT_TRUE(golden::save(result.diff, diffPath.string())) << diffPath;
-    char share[64];
-    std::snprintf(share, sizeof share, "%.3f %% of pixels differ (up to %d)", result.share * 100,
-                  result.largest);
-    report << label << ": " << share << "; actual " << actualPath.string() << ", diff "
-           << diffPath.string() << ", golden " << goldenPath.string() << "\n";
+    line += "; actual " + actualPath + ", golden " + goldenPath.string();
+    failed.push_back(line);
   }
-  const std::string lines = report.str();
-  if (!lines.empty()) std::fputs(lines.c_str(), stdout);
-  EXPECT_EQ(lines, "") << "screens that no longer match their goldens (one a line above)";
+  for (const std::string& line : failed)
+    std::printf("%s\n", line.c_str());
+  EXPECT_TRUE(failed.empty()) << failed.size() << " of " << way.screens.size()
+                              << " screens do not match their goldens (one a line above); "
+                              << "tools/regen-goldens rewrites them once a change is meant";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSizes, GoldenScreens, testing::ValuesIn(allCases()), caseName);
