@@ -65,16 +65,20 @@ void buildPictures(const Recipe& recipe, BuildContext& build) {
     all.push_back(&p);
   for (const Picture& p : plan.carouselPictures)
     all.push_back(&p);
-  std::vector<int> order(all.size());
-  for (size_t i = 0; i < order.size(); ++i)
-    order[i] = static_cast<int>(i);
+  // A picture that several frames show is rendered once.
+  std::vector<size_t> source = firstSameRender(all);
+  std::vector<int> order;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (source[i] == i) order.push_back(static_cast<int>(i));
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return all[size_t(a)]->size > all[size_t(b)]->size; });
   std::vector<clay::Image> rendered(all.size());
-  build.parallelFor(
-      static_cast<int>(all.size()),
-      [&](int i) { rendered[size_t(i)] = renderPicture(recipe, camera, *all[size_t(i)], 1); },
-      order);
+  build.parallelFor(static_cast<int>(order.size()), [&](int n) {
+    size_t i = size_t(order[size_t(n)]);
+    rendered[i] = renderPicture(recipe, camera, *all[i], 1);
+  });
+  for (size_t i = 0; i < all.size(); ++i)
+    if (source[i] != i) rendered[i] = rendered[source[i]];
 
   std::vector<NamedImage> full, half, carousel;
   std::map<std::string, clay::Image> sheetPictures;
