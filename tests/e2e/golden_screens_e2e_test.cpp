@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,7 +114,7 @@ std::vector<Case> allCases() {
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
-  return std::string("s") + info.param.size->name + "_" + info.param.way->name;
+  return std::string(info.param.size->name) + "_" + info.param.way->name;
 }
 
 bool regenerating() {
@@ -215,5 +215,22 @@ TEST_P(GoldenScreens, EveryShotMatchesItsGolden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSizes, GoldenScreens, testing::ValuesIn(allCases()), caseName);
+
+// A golden no way shoots (a screen renamed or dropped) would be kept and never compared again.
+TEST(GoldenScreensFolder, HoldsExactlyOneGoldenForEveryScreenAtEverySize) {
+  std::set<std::string> expected, found;
+  for (const ScreenSize& size : kSizes)
+    for (const Way& way : kWays)
+      for (const std::string& screen : way.screens)
+        expected.insert(std::string(size.name) + "/" + screen + ".png");
+  for (const fs::directory_entry& entry :
+       fs::recursive_directory_iterator(fs::path(GLEBNIK_GOLDEN_DIR)))
+    if (entry.is_regular_file())
+      found.insert(fs::relative(entry.path(), GLEBNIK_GOLDEN_DIR).generic_string());
+  for (const std::string& name : found)
+    EXPECT_TRUE(expected.count(name)) << name << " is no screen's golden: remove it";
+  for (const std::string& name : expected)
+    EXPECT_TRUE(found.count(name)) << name << " is missing: tools/regen-goldens writes it";
+}
 
 }  // namespace
