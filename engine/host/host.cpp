@@ -18,6 +18,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/render/egl_context.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/services/device_language.h"
 #include "engine/services/url_opener.h"
 #include "engine/trace/trace.h"
@@ -130,6 +131,9 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   if (dpi <= 0 && window) dpi = window->getDisplayDpi();
   director->setScreenDpi(dpi > 0 ? dpi : Director::DEFAULT_DPI);
   director->setRenderer(renderer.get());
+  // A picture that only an ended scene showed is decoded again if it is ever needed, rather
+  // than kept for the rest of the run (sheets stay as long as their frames are cached).
+  director->addSceneEndedHook([] { TextureCache::getInstance().removeUnusedTextures(); });
   selectAudioBackend(config, options);
 
   if (!app.applicationDidFinishLaunching()) {
