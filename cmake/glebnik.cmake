@@ -58,3 +58,19 @@ function(glebnik_test_folders)
     add_subdirectory(${dir})
   endforeach()
 endfunction()
+
+# glebnik_module(NAME name SOURCES a.cpp [LIBS x] [FOR target ...]): the module
+# libglebnik_<name>.so, loaded at its first use (engine/loader/shared_module.h) and written
+# beside the game's program. Only its entry function is exported. Every target named after FOR
+# has it built first, so whatever links those finds it.
+function(glebnik_module)
+  cmake_parse_arguments(M "" "NAME" "SOURCES;LIBS;FOR" ${ARGN})
+  add_library(glebnik_${M_NAME} MODULE ${M_SOURCES})
+  target_link_libraries(glebnik_${M_NAME} PRIVATE ${M_LIBS})
+  set_target_properties(glebnik_${M_NAME} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${GLEBNIK_MODULE_FOLDER}
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  foreach(target ${M_FOR})
+    add_dependencies(${target} glebnik_${M_NAME})
+  endforeach()
+endfunction()

@@ -107,12 +107,8 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   std::unique_ptr<EglContext> headless;
   auto renderer = std::make_unique<GLRenderer>();
   if (options.headless) {
-    headless = EglContext::create(options.width, options.height, &error);
-    if (!headless) {
-      Log::diagnostic(config.programName, "headless GL: " + error);
-      return 3;
-    }
-    renderer->setFramebuffer(headless->getFramebuffer());
+    // Made while the launch does its first, GL-free work; the launch's first texture waits.
+    headless = EglContext::start(options.width, options.height);
     // Nobody sits at a headless run: addresses are recorded, no browser or helper is started.
     UrlOpener::getInstance().setLaunchEnabled(false);
   } else {
@@ -141,6 +137,15 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     AudioEngine::end();
     director->setRenderer(nullptr);
     return 3;
+  }
+  if (headless) {
+    if (!headless->finishStart(&error)) {
+      Log::diagnostic(config.programName, "headless GL: " + error);
+      AudioEngine::end();
+      Director::destroyInstance();
+      return 3;
+    }
+    renderer->setFramebuffer(headless->getFramebuffer());
   }
 
   std::unique_ptr<ScriptPlayer> player;

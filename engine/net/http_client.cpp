@@ -1,7 +1,5 @@
 #include "engine/net/http_client.h"
 
-#include <curl/curl.h>
-
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -10,6 +8,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/ref_ptr.h"
+#include "engine/net/curl_module.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
 #include "engine/net/transfer_rules.h"
@@ -81,37 +80,6 @@ struct HttpClient::Impl {
   void ensureLinked();
 };
 
-namespace {
-
-size_t appendBody(char* data, size_t size, size_t count, void* target) {
-  auto* job = static_cast<Job*>(target);
-  const size_t bytes = size * count;
-  if (job->body.size() + bytes > job->maxResponseBytes) return 0;  // curl fails the transfer
-  job->body.append(data, bytes);
-  return bytes;
-}
-
-struct ProgressContext {
-  HttpClient::Impl* impl;
-  const Job* job;
-};
-
-int checkAbandoned(void* target, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
-  auto* context = static_cast<ProgressContext*>(target);
-  if (context->job->raw->isCancelled()) return 1;
-  if (const auto& progress = context->job->progress) {
-    const auto received = static_cast<uint64_t>(now > 0 ? now : 0);
-    if (received != progress->received.exchange(received)) {
-      progress->total = static_cast<uint64_t>(total > 0 ? total : 0);
-      context->impl->postProgress(progress);
-    }
-  }
-  std::lock_guard lock(context->impl->mutex);
-  return context->impl->stopping ? 1 : 0;
-}
-
-}  // namespace
-
 void HttpClient::Impl::run() {
   for (;;) {
     std::unique_ptr<Job> job;
@@ -128,81 +96,48 @@ void HttpClient::Impl::run() {
 }
 
 void HttpClient::Impl::perform(Job& job) {
-  CURL* curl = curl_easy_init();
-  if (!curl) {
-    job.error = job.failure = "cannot start a transfer";
-    return;
-  }
   for (const std::string& header : job.headers) {
     if (!net_detail::headerIsSafe(header)) {
       // It would smuggle a header of its own into the request.
       job.error = job.failure = "a header line holds a line break";
-      curl_easy_cleanup(curl);
       return;
     }
   }
-  char errorBuffer[CURL_ERROR_SIZE] = {};
-  curl_slist* headerList = nullptr;
-  for (const std::string& header : job.headers)
-    headerList = curl_slist_append(headerList, header.c_str());
-  ProgressContext progress{this, &job};
-  const long timeoutMs = net_detail::timeoutMilliseconds(job.timeout, HttpRequest::DEFAULT_TIMEOUT);
-
-  // A refused option would leave curl's default in place (no time-out, any redirect): the
-  // transfer does not start then.
-  CURLcode setup = CURLE_OK;
-  const char* refused = nullptr;
-  auto option = [&](CURLcode code, const char* name) {
-    if (setup == CURLE_OK && code != CURLE_OK) setup = code, refused = name;
-  };
-  option(curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str()), "address");
-  option(curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, job.localFile ? "file" : "http,https"),
-         "protocols");
-  option(curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
-                          net_detail::redirectProtocolsFor(job.url)),
-         "redirect protocols");
-  option(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L), "redirects");
-  option(curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS), "redirect count");
-  option(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L), "peer check");
-  option(curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L), "host check");
-  // Signals cannot be used for timeouts on a worker thread.
-  option(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L), "no signals");
-  option(curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs), "time-out");
-  option(curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs), "connect time-out");
-  option(curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer), "error buffer");
-  option(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody), "body reader");
-  option(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &job), "body reader");
-  option(curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L), "progress");
-  option(curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbandoned), "progress");
-  option(curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &progress), "progress");
-  if (headerList) option(curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList), "headers");
-  if (job.type == HttpRequest::Type::POST) {
-    option(curl_easy_setopt(curl, CURLOPT_POST, 1L), "post");
-    option(curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                            static_cast<curl_off_t>(job.data.size())),
-           "post size");
-    option(curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.data.c_str()), "post body");
-  }
-  if (setup != CURLE_OK) {
-    job.failure = curl_easy_strerror(setup);
-    job.error = std::string("cannot set the ") + refused + ": " + job.failure;
-    curl_slist_free_all(headerList);
-    curl_easy_cleanup(curl);
+  std::string reason;
+  const net_detail::CurlModule* curl = net_detail::curlModule(&reason);
+  if (!curl) {
+    job.failure = "no network module";
+    job.error = reason;
     return;
   }
-
-  const CURLcode result = curl_easy_perform(curl);
-  if (result == CURLE_OK) {
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &job.responseCode);
-    if (job.localFile) job.responseCode = 200;  // a file has no status; it was read whole
-  } else {
-    job.responseCode = 0;
-    job.body.clear();
-    job.failure = curl_easy_strerror(result);
-    job.error = errorBuffer[0] ? errorBuffer : job.failure;
-  }
-  curl_slist_free_all(headerList);
-  curl_easy_cleanup(curl);
+  net_detail::CurlTransfer transfer;
+  transfer.url = job.url;
+  transfer.post = job.type == HttpRequest::Type::POST;
+  transfer.data = job.data;
+  transfer.headers = job.headers;
+  transfer.timeoutMs = net_detail::timeoutMilliseconds(job.timeout, HttpRequest::DEFAULT_TIMEOUT);
+  transfer.protocols = job.localFile ? "file" : "http,https";
+  transfer.redirectProtocols = net_detail::redirectProtocolsFor(job.url);
+  transfer.maxRedirects = MAX_REDIRECTS;
+  transfer.maxResponseBytes = job.maxResponseBytes;
+  transfer.keepGoing = [this, &job](uint64_t received, uint64_t total) {
+    if (job.raw->isCancelled()) return false;
+    if (const auto& progress = job.progress) {
+      if (received != progress->received.exchange(received)) {
+        progress->total = total;
+        postProgress(progress);
+      }
+    }
+    std::lock_guard lock(mutex);
+    return !stopping;
+  };
+  curl->perform(transfer);
+  job.responseCode = transfer.responseCode;
+  // A file has no status; it was read whole.
+  if (job.localFile && transfer.failure.empty()) job.responseCode = 200;
+  job.body = std::move(transfer.body);
+  job.error = std::move(transfer.error);
+  job.failure = std::move(transfer.failure);
 }
 
 void HttpClient::Impl::finished(std::unique_ptr<Job> job) {
@@ -301,7 +236,7 @@ void HttpClient::destroyInstance() {
 }
 
 HttpClient::HttpClient() : impl(std::make_shared<Impl>()) {
-  curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (const net_detail::CurlModule* curl = net_detail::curlModule()) curl->globalInit();
   impl->self = impl;
   impl->worker = std::thread([raw = impl.get()] { raw->run(); });
 }
@@ -317,7 +252,7 @@ HttpClient::~HttpClient() {
   impl->queue.clear();
   impl->completed.clear();
   impl.reset();
-  curl_global_cleanup();
+  if (const net_detail::CurlModule* curl = net_detail::curlModule()) curl->globalCleanup();
 }
 
 void HttpClient::send(HttpRequest* request) {

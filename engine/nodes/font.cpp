@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -34,6 +35,13 @@ std::map<std::pair<std::string, float>, RefPtr<Font>>& cache() {
   return fonts;
 }
 
+// Files that could not be loaded: every label of a damaged menu font asks again, and the
+// reason is said once, not once per label.
+std::set<std::string>& failedFiles() {
+  static std::set<std::string> files;
+  return files;
+}
+
 float from26Dot6(long v) {
   return static_cast<float>(v) / 64.0f;
 }
@@ -59,9 +67,11 @@ Font* Font::load(const std::string& file, float size) {
   auto key = std::make_pair(file, size);
   auto& fonts = cache();
   if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
+  if (failedFiles().count(file)) return nullptr;
   const std::string path = FileUtils::getInstance().fullPathForFilename(file);
   if (path.empty()) {
     Log::diagnosticf("Font", "cannot find the font file \"%s\"", file.c_str());
+    failedFiles().insert(file);
     return nullptr;
   }
   auto* font = new Font();
@@ -69,6 +79,7 @@ Font* Font::load(const std::string& file, float size) {
   font->size = size;
   if (!font->open(path)) {
     delete font;
+    failedFiles().insert(file);
     return nullptr;
   }
   fonts[key] = RefPtr<Font>::adopt(font);  // the cache holds the only reference
@@ -77,6 +88,7 @@ Font* Font::load(const std::string& file, float size) {
 
 void Font::purgeCache() {
   cache().clear();
+  failedFiles().clear();
 }
 
 Font::~Font() = default;

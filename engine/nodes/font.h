@@ -38,9 +38,11 @@ class Font : public Ref {
   };
 
   // The file is resolved through FileUtils' search paths (absolute paths as they are). Null,
-  // with one diagnostic line, when the file is missing or not a font.
+  // with one diagnostic line, when the file is missing or not a font; later loads of that file
+  // (at any size) return null without a line until purgeCache().
   static Font* load(const std::string& file, float size);
-  // Drops the shared fonts (their atlases and textures go with the last label using them).
+  // Drops the shared fonts (their atlases and textures go with the last label using them) and
+  // forgets the files that failed, so they are tried again.
   static void purgeCache();
 
   ~Font() override;

@@ -19,63 +19,86 @@ bool setError(std::string* error, const std::string& reason) {
 }  // namespace
 
 std::unique_ptr<EglContext> EglContext::create(int width, int height, std::string* error) {
-  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  if (!clientExtensions || !std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless")) {
-    setError(error, "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
-    return nullptr;
+  std::unique_ptr<EglContext> result(new EglContext());
+  result->width = width;
+  result->height = height;
+  if (!result->makeContext(error) || !result->bindHere(error)) return nullptr;
+  result->started = true;
+  result->usable = true;
+  return result;
+}
+
+std::unique_ptr<EglContext> EglContext::start(int width, int height) {
+  std::unique_ptr<EglContext> result(new EglContext());
+  result->width = width;
+  result->height = height;
+  EglContext* context = result.get();
+  context->starting = std::thread([context] { context->makeContext(&context->startError); });
+  GLContextState::setPendingContext([context] { context->finishStart(); });
+  return result;
+}
+
+bool EglContext::finishStart(std::string* error) {
+  if (!started) {
+    started = true;
+    GLContextState::setPendingContext(nullptr);
+    if (starting.joinable()) starting.join();
+    usable = display && bindHere(&startError);
   }
+  if (!usable && error) *error = startError;
+  return usable;
+}
+
+bool EglContext::makeContext(std::string* error) {
+  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!clientExtensions || !std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless"))
+    return setError(error, "EGL has no surfaceless platform (EGL_MESA_platform_surfaceless)");
   auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
       eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  if (!getPlatformDisplay) {
-    setError(error, "EGL lacks eglGetPlatformDisplayEXT");
-    return nullptr;
-  }
-  EGLDisplay display =
+  if (!getPlatformDisplay) return setError(error, "EGL lacks eglGetPlatformDisplayEXT");
+  EGLDisplay eglDisplay =
       getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   EGLint major = 0, minor = 0;
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-    setError(error, "cannot initialise the surfaceless EGL display");
-    return nullptr;
-  }
+  if (eglDisplay == EGL_NO_DISPLAY || !eglInitialize(eglDisplay, &major, &minor))
+    return setError(error, "cannot initialise the surfaceless EGL display");
   const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
                                      EGL_OPENGL_ES2_BIT, EGL_NONE};
   EGLConfig config = nullptr;
   EGLint configCount = 0;
-  eglChooseConfig(display, configAttributes, &config, 1, &configCount);
+  eglChooseConfig(eglDisplay, configAttributes, &config, 1, &configCount);
   if (!eglBindAPI(EGL_OPENGL_ES_API)) {
-    eglTerminate(display);
-    setError(error, "EGL cannot bind the GL ES API");
-    return nullptr;
+    eglTerminate(eglDisplay);
+    return setError(error, "EGL cannot bind the GL ES API");
   }
   const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-  EGLContext context = eglCreateContext(display, configCount > 0 ? config : EGL_NO_CONFIG_KHR,
-                                        EGL_NO_CONTEXT, contextAttributes);
-  if (context == EGL_NO_CONTEXT) {
-    eglTerminate(display);
-    setError(error, "cannot create a GL ES 2 context");
-    return nullptr;
+  EGLContext eglContext = eglCreateContext(eglDisplay, configCount > 0 ? config : EGL_NO_CONFIG_KHR,
+                                           EGL_NO_CONTEXT, contextAttributes);
+  if (eglContext == EGL_NO_CONTEXT) {
+    eglTerminate(eglDisplay);
+    return setError(error, "cannot create a GL ES 2 context");
   }
+  display = eglDisplay;
+  context = eglContext;
+  return true;
+}
+
+bool EglContext::bindHere(std::string* error) {
+  // The API choice is per thread; the context may have been made on another one.
+  eglBindAPI(EGL_OPENGL_ES_API);
   if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
     eglDestroyContext(display, context);
     eglTerminate(display);
-    setError(error, "cannot make the surfaceless context current");
-    return nullptr;
+    display = nullptr;
+    return setError(error, "cannot make the surfaceless context current");
   }
   GLContextState::contextMadeCurrent(true);
-  std::unique_ptr<EglContext> result(new EglContext());
-  result->display = display;
-  result->context = context;
-  result->width = width;
-  result->height = height;
-  glGenFramebuffers(1, &result->fbo);
-  glGenRenderbuffers(1, &result->colorBuffer);
-  glGenRenderbuffers(1, &result->depthBuffer);
-  result->allocateStorage();
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-    setError(error, "the offscreen framebuffer is incomplete");
-    return nullptr;
-  }
-  return result;
+  glGenFramebuffers(1, &fbo);
+  glGenRenderbuffers(1, &colorBuffer);
+  glGenRenderbuffers(1, &depthBuffer);
+  allocateStorage();
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    return setError(error, "the offscreen framebuffer is incomplete");
+  return true;
 }
 
 void EglContext::allocateStorage() {
@@ -90,6 +113,11 @@ void EglContext::allocateStorage() {
 }
 
 EglContext::~EglContext() {
+  if (starting.joinable()) {
+    // Never waited for: nothing may complete it once it is gone.
+    GLContextState::setPendingContext(nullptr);
+    starting.join();
+  }
   if (!display) return;
   if (makeCurrent()) {
     glDeleteFramebuffers(1, &fbo);

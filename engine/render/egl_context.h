@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -17,6 +18,14 @@ class EglContext {
  public:
   // Null and a one-line reason in *error when EGL or the surfaceless platform is unavailable.
   static std::unique_ptr<EglContext> create(int width, int height, std::string* error = nullptr);
+  // The same context, begun on a helper thread: loading the GL driver is the slowest part of a
+  // launch and the first work of a launch needs no GL. It is made current on the calling thread
+  // by finishStart(), which GLContextState calls for the first engine object that needs GL on
+  // this thread (see gl_context_state.h); until then no context is current here.
+  static std::unique_ptr<EglContext> start(int width, int height);
+  // Waits for the helper and makes the context current on this thread. False with the reason
+  // in *error when it could not be made; a later call gives the same answer.
+  bool finishStart(std::string* error = nullptr);
   ~EglContext();
   EglContext(const EglContext&) = delete;
   EglContext& operator=(const EglContext&) = delete;
@@ -33,6 +42,10 @@ class EglContext {
 
  private:
   EglContext() = default;
+  // Display, driver and context: needs no current context, so any thread may do it.
+  bool makeContext(std::string* error);
+  // The rest, on the thread that will draw: current, then the framebuffer.
+  bool bindHere(std::string* error);
   void allocateStorage();
 
   void* display = nullptr;
@@ -42,6 +55,10 @@ class EglContext {
   unsigned depthBuffer = 0;
   int width = 0;
   int height = 0;
+  std::thread starting;  // joinable while start() is making the context
+  bool started = false;  // finishStart has run
+  bool usable = false;
+  std::string startError;
 };
 
 }  // namespace engine

@@ -2,10 +2,12 @@
 
 #include <GLES2/gl2.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -14,6 +16,10 @@ bool current = false;
 unsigned contextGeneration = 0;
 std::map<std::string, bool> extensionCache;
 std::set<std::string> disabledExtensions;
+// Set and run on the owner's thread only; other threads just see the flag.
+std::function<void()> pendingContext;
+std::thread::id pendingOwner;
+std::atomic<bool> contextPending{false};
 }  // namespace
 
 void GLContextState::contextMadeCurrent(bool isNew) {
@@ -28,7 +34,21 @@ void GLContextState::contextReleased() {
   current = false;
 }
 
+void GLContextState::setPendingContext(std::function<void()> complete) {
+  pendingContext = std::move(complete);
+  pendingOwner = std::this_thread::get_id();
+  contextPending.store(static_cast<bool>(pendingContext), std::memory_order_release);
+}
+
 bool GLContextState::hasCurrentContext() {
+  if (contextPending.load(std::memory_order_acquire) &&
+      std::this_thread::get_id() == pendingOwner) {
+    // Taken out first: completing makes the context current, which asks here again.
+    std::function<void()> complete = std::move(pendingContext);
+    pendingContext = nullptr;
+    contextPending.store(false, std::memory_order_release);
+    complete();
+  }
   return current;
 }
 
@@ -44,7 +64,7 @@ void GLContextState::setExtensionDisabled(const char* extension, bool disabled) 
 }
 
 bool GLContextState::hasExtension(const char* extension) {
-  if (!current || disabledExtensions.count(extension)) return false;
+  if (!hasCurrentContext() || disabledExtensions.count(extension)) return false;
   auto found = extensionCache.find(extension);
   if (found != extensionCache.end()) return found->second;
   const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/trace/trace.h"
@@ -80,20 +81,23 @@ bool UrlOpener::open(const std::string& url) {
   }
   bool enabled;
   std::string program;
+  Launcher hostLauncher;
   {
     std::lock_guard lock(mutex);
     history.push_back(url);
     if (history.size() > kHistorySize) history.erase(history.begin());
     enabled = launchEnabled;
     program = launcherProgram;
+    hostLauncher = launcher;
   }
   Trace::getInstance().write("url", {{"url", url}});
-#if defined(__ANDROID__)
-  (void)enabled;
-  (void)program;
-  return true;
-#else
   if (!enabled) return true;
+  // A copy, called unlocked: the host's launcher may take its time or ask the opener back.
+  if (hostLauncher) return hostLauncher(url);
+#if defined(__ANDROID__)
+  Log::diagnostic("url", "cannot open the address: the host installed no way to open addresses");
+  return false;
+#else
   return launch(program, url);
 #endif
 }
@@ -186,6 +190,16 @@ void UrlOpener::setLauncherProgram(const std::string& program) {
 std::string UrlOpener::getLauncherProgram() const {
   std::lock_guard lock(mutex);
   return launcherProgram;
+}
+
+void UrlOpener::setLauncher(Launcher newLauncher) {
+  std::lock_guard lock(mutex);
+  launcher = std::move(newLauncher);
+}
+
+bool UrlOpener::hasLauncher() const {
+  std::lock_guard lock(mutex);
+  return static_cast<bool>(launcher);
 }
 
 std::vector<std::string> UrlOpener::getOpenedUrls() const {

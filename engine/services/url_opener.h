@@ -5,16 +5,18 @@
 //   address, or one holding a control character (NUL, newline, …) is refused with one diagnostic
 //   line and false;
 // - an accepted address is remembered (getOpenedUrls / getLastUrl), written to the trace as
-//   {"kind":"url","url":…}, and — when launching is enabled and on the desktop only — handed to
-//   the launcher program ("xdg-open") with fork/execvp as its single argument. There is NEVER a
-//   shell in between, so no character of the address can run a command. The launcher runs
-//   detached (double fork: nothing is left to reap, the game never waits for it) with every
-//   descriptor above stderr closed.
+//   {"kind":"url","url":…}, and — when launching is enabled — opened: by the launcher the host
+//   installed (setLauncher), else on the desktop by the launcher program ("xdg-open"), started
+//   with fork/execvp and the address as its single argument. There is NEVER a shell in between,
+//   so no character of the address can run a command. The program runs detached (double fork:
+//   nothing is left to reap, the game never waits for it) with every descriptor above stderr
+//   closed. A phone has no such program: there, without an installed launcher, an accepted
+//   address is reported on one line and open() is false.
+// - The checks always come first: a refused address never reaches any launcher.
 // - setLaunchEnabled(false) (headless runs and tests) records without launching.
-// On Android the platform bridge opens addresses through the host's Java side, so this class
-// never launches a program there.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +25,10 @@ namespace engine {
 
 class UrlOpener {
  public:
+  // Opens an accepted address; true when it was handed on, false after a diagnostic line of
+  // its own. Called on the thread that called open(), without the opener's lock held.
+  using Launcher = std::function<bool(const std::string& url)>;
+
   static UrlOpener& getInstance();
 
   bool open(const std::string& url);
@@ -32,6 +38,10 @@ class UrlOpener {
   // The program the address is handed to (looked up in PATH by execvp). Default "xdg-open".
   void setLauncherProgram(const std::string& program);
   std::string getLauncherProgram() const;
+  // How the host opens addresses where no launcher program serves (on Android, its Java side).
+  // An empty launcher goes back to the launcher program.
+  void setLauncher(Launcher launcher);
+  bool hasLauncher() const;
 
   // Accepted addresses, oldest first (the last 100).
   std::vector<std::string> getOpenedUrls() const;
@@ -52,6 +62,7 @@ class UrlOpener {
   mutable std::mutex mutex;
   bool launchEnabled = true;
   std::string launcherProgram = "xdg-open";
+  Launcher launcher;
   std::vector<std::string> history;
 };
 

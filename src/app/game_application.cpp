@@ -91,7 +91,9 @@ bool GameApplication::applicationDidFinishLaunching() {
   engine::Director* director = engine::Director::getInstance();
   // The window "GLEBNIK", 1480 x 720, is made by the host before the launch on every platform
   // we build for, so the director always has its view here.
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  // A fixed-step run repeats exactly, so its draws (the final scene's advertised character, the
+  // talking mouth, the phrases) come from a fixed seed too.
+  std::srand(director->isFixedStep() ? 1u : static_cast<unsigned>(std::time(nullptr)));
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0 / 60.0);
   storeCommandLineLanguage();

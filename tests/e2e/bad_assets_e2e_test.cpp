@@ -172,6 +172,12 @@ TEST_P(BadAssetRun, OneLineSaysSoAndTheGameRunsOn) {
   EXPECT_LT(run.exitCode, 128) << "a signal ended the run";
   const std::string said = run.out + run.err;
   EXPECT_NE(said.find(asset.diagnostic), std::string::npos) << said.substr(0, 4000);
+  // Said once, not once per label, sprite or frame that meets the damaged file.
+  size_t times = 0;
+  for (size_t at = said.find(asset.diagnostic); at != std::string::npos;
+       at = said.find(asset.diagnostic, at + 1))
+    ++times;
+  EXPECT_LE(times, 1u) << said.substr(0, 4000);
   EXPECT_TRUE(fs::exists(dir.file("shots/end.png"))) << "the script did not reach its end";
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/desktop/pack_archive.h"
+#include "platform/desktop/pack_archive_library.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::create_directory(target);
   std::string error;
   const bool unpacked =
-      PackArchive::unpack(std::string(reinterpret_cast<const char*>(data), size), target, error);
+      pack_library::unpack(std::string(reinterpret_cast<const char*>(data), size), target, error);
   check(unpacked || !error.empty());
   check(error.find('\n') == std::string::npos);
   size_t besides = 0;

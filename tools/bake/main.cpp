@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tools/bake/check/asset_check.h"
 #include "tools/bake/core/baker.h"
 #include "tools/bake/core/stage.h"
+#include "tools/bake/core/usable_cores.h"
 
 namespace {
 
@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
 
   bake::BakeOptions options;
   options.sources = "assets";
-  options.jobs = static_cast<int>(std::thread::hardware_concurrency());
-  if (options.jobs < 1) options.jobs = 1;
+  options.jobs = bake::usableCores();
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };

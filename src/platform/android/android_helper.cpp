@@ -39,10 +39,11 @@ class JavaCall {
     return ref;
   }
 
+  // False when the Java method threw.
   template <typename... Args>
-  void callVoid(Args... args) {
+  bool callVoid(Args... args) {
     env()->CallStaticVoidMethod(info.classID, info.methodID, args...);
-    JniHelper::clearException(env(), name);
+    return !JniHelper::clearException(env(), name);
   }
   template <typename... Args>
   bool callBool(Args... args) {
@@ -111,6 +112,11 @@ void AndroidHelper::loadLang(const std::string& lang) {
 void AndroidHelper::loadChar(const std::string& name) {
   JavaCall call("loadCharacter", "(Ljava/lang/String;)V");
   call.callVoid(call.string(name));
+}
+
+bool AndroidHelper::openUrl(const std::string& url) {
+  JavaCall call("openUrl", "(Ljava/lang/String;)V");
+  return call.callVoid(call.string(url));
 }
 
 void AndroidHelper::dispatchJniCall(const std::string& command) {

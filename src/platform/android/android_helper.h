@@ -27,6 +27,9 @@ class AndroidHelper {
   static void showParentControl(const std::string& url, const std::string& lang);
   static void loadLang(const std::string& lang);
   static void loadChar(const std::string& name);
+  // "openUrl": the phone's browser or mail app shows the address. Only the engine's URL opener
+  // calls it, after its checks; false when the Java side threw.
+  static bool openUrl(const std::string& url);
 
   // "handleJniCall" / "handleBoolJniCall" with a command such as "openCamera", "hasCamera".
   static void dispatchJniCall(const std::string& command);

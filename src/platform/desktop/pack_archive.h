@@ -12,7 +12,10 @@ class PackArchive {
   static constexpr uint64_t kMaxUnpackedBytes = 1ull << 30;
   static constexpr size_t kMaxEntries = 100000;
 
-  // Lower-case hex.
+  // Whether the libraries that check and unpack packs can be loaded (see
+  // pack_archive_library.h); false with a one-line reason.
+  static bool isAvailable(std::string* reason);
+  // Lower-case hex; empty when the libraries cannot be loaded.
   static std::string sha256Hex(const std::string& bytes);
   // A path an entry may have: relative, no "." or ".." part, no empty part, no backslash or
   // control character.

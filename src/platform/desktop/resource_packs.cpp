@@ -242,6 +242,8 @@ void ResourcePacks::install(const Pack& pack, const std::string& body) {
   if (body.size() != pack.size)
     return fail("it is " + std::to_string(body.size()) + " bytes, not " +
                 std::to_string(pack.size));
+  std::string unavailable;
+  if (!PackArchive::isAvailable(&unavailable)) return fail(unavailable);
   if (PackArchive::sha256Hex(body) != pack.sha256) return fail("its SHA-256 does not match");
   const std::string root = packsRoot();
   if (!engine::FileUtils::getInstance().createDirectory(root)) return fail("cannot make " + root);

@@ -56,6 +56,15 @@ TEST(ClayBalls, GreyBallIsGreyWithoutShadowAndReachesWhite) {
     return count;
   };
   EXPECT_EQ(belowTheBall(grey), 0);
+  // Its frame's centre line is the ball's lowest row, so a ball centred on the screen's bottom
+  // edge stands on it, whole.
+  int lowestVisible = -1;
+  for (int y = 0; y < grey.height; ++y)
+    for (int x = 0; x < grey.width; ++x)
+      if (grey.at(x, y)[3] > 0) lowestVisible = y;
+  EXPECT_EQ(grey.width, 64);
+  EXPECT_GT(grey.height, grey.width);
+  EXPECT_EQ(lowestVisible + 1, grey.height / 2);
   EXPECT_GT(belowTheBall(renderClayBall("white", 64)), 0);
 }
 

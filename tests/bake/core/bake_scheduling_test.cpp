@@ -2,6 +2,7 @@
 // does not end on one long product alone), a product's pictures spread over the bake's --jobs,
 // and the per-stage times count the CPU of helper threads and of programs run.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <atomic>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "tools/bake/core/parallel_for.h"
 #include "tools/bake/core/thread_budget.h"
 #include "tools/bake/core/thread_pool.h"
+#include "tools/bake/core/usable_cores.h"
 
 namespace {
 
@@ -95,6 +97,44 @@ TEST(BakeParallelFor, BooksTheHelpersCpuToTheCallingThread) {
   // Three helpers spun about 0.02 s each; the calling thread's own share is not on the account.
   EXPECT_GT(bake::takeCpuOnBehalf(), 0.03);
   EXPECT_EQ(bake::takeCpuOnBehalf(), 0.0);
+}
+
+TEST(BakeParallelFor, BorrowsThreadsThatFallIdleLaterAndGivesThemAllBack) {
+  bake::ThreadBudget budget(3);
+  for (int i = 0; i < 3; ++i)
+    budget.takeOne();  // a full bake: nothing to lend when the loop starts
+  std::mutex mutex;
+  std::set<std::thread::id> ran;
+  std::atomic<int> lent{0};
+  bake::parallelFor(12, budget, [&](int i) {
+    if (i == 0) budget.give(2);  // two other products end while the first picture renders
+    spin(0.02);
+    lent = std::max(lent.load(), 2 - budget.idleNow());
+    std::lock_guard lock(mutex);
+    ran.insert(std::this_thread::get_id());
+  });
+  EXPECT_EQ(ran.size(), 3u) << "the calling thread and the two that fell idle";
+  EXPECT_EQ(lent.load(), 2);
+  EXPECT_EQ(budget.idleNow(), 2) << "every borrowed thread went back";
+  // With no index left for a helper, nothing is borrowed at all.
+  bake::parallelFor(1, budget, [&](int) { EXPECT_EQ(budget.idleNow(), 2); });
+}
+
+TEST(BakeJobs, TheDefaultCountsOnlyTheCoresTheBakeMayRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(bake::usableCores(), CPU_COUNT(&all));
+  // As under `taskset -c N`: one core allowed, one job.
+  int first = 0;
+  while (!CPU_ISSET(first, &all))
+    ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  int cores = bake::usableCores();
+  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(cores, 1);
 }
 
 // One product that spins on the threads the bake lends it, records how many distinct ones ran,

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/core/ref_ptr.h"
+#include "engine/loader/shared_module.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
@@ -328,6 +329,29 @@ TEST_F(HttpClientTest, TraceShowsAddressesWithoutQueryOrCredentials) {
   EXPECT_EQ(records[1]["op"], "response");
   EXPECT_EQ(records[1]["url"], plain);
   EXPECT_EQ(records[1]["status"], 200);
+}
+
+}  // namespace
+}  // namespace net_testing
+
+namespace net_testing {
+namespace {
+
+// Without libcurl's module the game still runs: a request is answered at once, on the main
+// thread, with the reason, and nothing is sent.
+TEST_F(HttpClientTest, WithoutTheNetworkModuleARequestFailsWithTheReason) {
+  const testing_support::TempDir empty;
+  engine::SharedModule::setSearchFolders({empty.path().string()});
+  LoopbackServer server(route);
+  Answer answer;
+  HttpClient::getInstance()->send(request(server.url("/hello"), answer));
+  ASSERT_TRUE(runUntil([&] { return answer.arrived; }));
+  EXPECT_EQ(answer.code, 0);
+  EXPECT_FALSE(answer.succeeded);
+  EXPECT_EQ(answer.error, "the curl module (libglebnik_curl.so) is not installed");
+  EXPECT_EQ(answer.thread, std::this_thread::get_id());
+  EXPECT_TRUE(server.received().empty());
+  engine::SharedModule::setSearchFolders({});
 }
 
 }  // namespace

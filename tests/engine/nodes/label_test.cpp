@@ -204,6 +204,17 @@ TEST_F(LabelTest, NotAFontFileIsRefused) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(Font::load(path, 20), nullptr);
   EXPECT_NE(::testing::internal::GetCapturedStderr().find("not a font"), std::string::npos);
+  // Every label of a damaged menu font asks for it: the reason is said once, whatever the size.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Font::load(path, 20), nullptr);
+  engine::RefPtr<engine::Label> label(engine::Label::createWithTTF("Hello", path, 48));
+  EXPECT_FALSE(label->isFontLoaded());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  // A purge forgets the failure: the file is read (and refused) again.
+  Font::purgeCache();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Font::load(path, 20), nullptr);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("not a font"), std::string::npos);
 }
 
 TEST_F(LabelTest, DrawSubmitsOneTintedQuadPerVisibleGlyph) {

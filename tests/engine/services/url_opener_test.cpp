@@ -28,6 +28,7 @@ class UrlOpenerTest : public testing::Test {
     opener.clearHistory();
     opener.setLaunchEnabled(true);
     opener.setLauncherProgram("");
+    opener.setLauncher(nullptr);
   }
 
   // An address that would create the marker files if any shell ever saw it.
@@ -166,6 +167,96 @@ TEST_F(UrlOpenerTest, AMissingLauncherIsReportedOnOneLine) {
   EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
   EXPECT_NE(output.find("no-such-launcher"), std::string::npos) << output;
   EXPECT_EQ(opener.getLastUrl(), "https://example.com");  // it was still asked for
+}
+
+// The host's launcher (on a phone, its Java side) gets each accepted address once, byte for
+// byte, and never one that the checks refuse; without launching it is not called at all.
+TEST_F(UrlOpenerTest, TheHostsLauncherGetsOnlyAcceptedAddressesOnceAndUnchanged) {
+  std::vector<std::string> launched;
+  opener.setLauncher([&](const std::string& url) {
+    launched.push_back(url);
+    return true;
+  });
+  opener.setLaunchEnabled(true);
+  EXPECT_TRUE(opener.hasLauncher());
+
+  const std::vector<std::string> accepted = {
+      "https://glebnik.test/privacy?lang=DE&from=settings",
+      "mailto:help@glebnik.test?subject=Gr%C3%BC%C3%9Fe",
+      "HTTP://GLEBNIK.TEST/Ёжик",
+      hostileUrl(),
+  };
+  const std::vector<std::string> refused = {
+      "javascript:alert(1)",
+      "https://glebnik.test/\nsecond line",
+      "https://glebnik.test/\rback",
+      std::string("https://glebnik.test/\0hidden", 28),
+      "intent://scan/#Intent;scheme=zxing;end",
+      "file:///sdcard/tobrik.png",
+      "",
+  };
+  for (const std::string& url : accepted) {
+    SCOPED_TRACE(url);
+    EXPECT_TRUE(opener.open(url));
+    ASSERT_EQ(launched.size(), 1u);
+    EXPECT_EQ(launched[0], url);
+    launched.clear();
+  }
+  for (const std::string& url : refused) {
+    SCOPED_TRACE(url);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(opener.open(url));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(launched.empty());
+  }
+
+  opener.setLaunchEnabled(false);
+  EXPECT_TRUE(opener.open("https://glebnik.test/"));
+  EXPECT_TRUE(launched.empty());
+  EXPECT_EQ(opener.getLastUrl(), "https://glebnik.test/");
+  expectNoMarkers();
+}
+
+TEST_F(UrlOpenerTest, TheLaunchersAnswerIsOpensAnswerAndItRunsWithoutTheLock) {
+  opener.setLaunchEnabled(true);
+  std::string seen;
+  bool answer = false;
+  opener.setLauncher([&](const std::string&) {
+    seen = opener.getLastUrl();  // would deadlock if the opener still held its lock
+    return answer;
+  });
+  EXPECT_FALSE(opener.open("https://glebnik.test/a"));
+  EXPECT_EQ(seen, "https://glebnik.test/a");
+  answer = true;
+  EXPECT_TRUE(opener.open("https://glebnik.test/b"));
+  EXPECT_EQ(seen, "https://glebnik.test/b");
+}
+
+// Taking the host's launcher away goes back to the launcher program.
+TEST_F(UrlOpenerTest, AnEmptyLauncherGoesBackToTheLauncherProgram) {
+  std::string out = dir.file("arg.txt");
+  std::string program =
+      dir.write("fake-xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + out + ".part'\nmv '" + out +
+                                     ".part' '" + out + "'\n");
+  ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+  opener.setLauncherProgram(program);
+  opener.setLaunchEnabled(true);
+  int calls = 0;
+  opener.setLauncher([&](const std::string&) {
+    ++calls;
+    return true;
+  });
+  EXPECT_TRUE(opener.open("https://glebnik.test/host"));
+  EXPECT_EQ(calls, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(std::filesystem::exists(out)) << "the program ran beside the host's launcher";
+
+  opener.setLauncher(nullptr);
+  EXPECT_FALSE(opener.hasLauncher());
+  EXPECT_TRUE(opener.open("https://glebnik.test/program"));
+  ASSERT_TRUE(waitForFile(out));
+  EXPECT_EQ(readFile(out), "https://glebnik.test/program");
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(UrlOpenerSchemeTest, SchemeOf) {

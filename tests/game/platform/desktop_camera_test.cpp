@@ -11,6 +11,7 @@
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/io/file_utils.h"
+#include "engine/loader/shared_module.h"
 #include "engine/render/image.h"
 #include "platform/desktop/desktop_camera.h"
 #include "platform/desktop/webcam_still.h"
@@ -18,6 +19,7 @@
 #include "platform/platform_bridge.h"
 #include "platform_test.h"
 #include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -89,6 +91,24 @@ TEST_F(Camera, AWebcamThatCannotStartGivesOneLineAndNoPhoto) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "platform: No photo: the GStreamer element nosuchsrc is not installed\n");
   EXPECT_TRUE(photos.empty());
+}
+
+// Without GStreamer's module the photo is refused with one line, and the game goes on.
+TEST_F(Camera, WithoutTheCameraModuleTheWebcamGivesOneLineAndNoPhoto) {
+  const testing_support::TempDir empty;
+  engine::SharedModule::setSearchFolders({empty.path().string()});
+  std::vector<unsigned char> jpeg;
+  std::string error;
+  EXPECT_FALSE(WebcamStill::capture("videotestsrc", "", 0, 1.0, jpeg, &error));
+  EXPECT_EQ(error, "no camera support: the webcam module (libglebnik_webcam.so) is not installed");
+  DesktopCamera::setWebcamSourceForTests("videotestsrc");
+  testing::internal::CaptureStderr();
+  take();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "platform: No photo: no camera support: the webcam module (libglebnik_webcam.so) is "
+            "not installed\n");
+  EXPECT_TRUE(photos.empty());
+  engine::SharedModule::setSearchFolders({});
 }
 
 TEST_F(Camera, TheCommandLinePictureArrivesByteForByte) {

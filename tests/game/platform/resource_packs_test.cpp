@@ -15,6 +15,7 @@
 #include "engine/input/event_custom.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/io/file_utils.h"
+#include "engine/loader/shared_module.h"
 #include "engine/net/http_client.h"
 #include "pack_server.h"
 #include "platform/desktop/pack_archive.h"
@@ -290,6 +291,28 @@ TEST_F(Packs, WhatAKilledUnpackLeftAsideIsRemovedByTheNextLoad) {
   EXPECT_EQ(load(), 2);
   EXPECT_FALSE(fs::exists(packsRoot() + "/.XX-k1ll3d"));
   EXPECT_EQ(testing_support::readFile(ResourcePacks::folderOf("XX") + "/XX/hello.txt"), "bonjour");
+}
+
+// Without the module that checks and unpacks packs, a pack is refused with one line and
+// nothing of it is installed; the game goes on.
+TEST_F(Packs, WithoutThePackModuleAPackIsRefusedWithOneLine) {
+  // Only the network's module is there: the pack arrives and cannot be checked.
+  const testing_support::TempDir modules;
+  for (const std::string& folder : engine::SharedModule::searchFolders())
+    if (fs::exists(folder + "/libglebnik_curl.so") &&
+        !fs::exists(modules.file("libglebnik_curl.so")))
+      fs::copy_file(folder + "/libglebnik_curl.so", modules.file("libglebnik_curl.so"));
+  engine::SharedModule::setSearchFolders({modules.path().string()});
+  const std::string archive = tarOf(kGoodPack);
+  dir.write("Packs/XX.tar", archive);
+  list(archive, std::string(64, 'a'));  // hashing would need the module
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(load(), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "platform: The resource pack XX was not installed: no resource-pack support: the "
+            "packs module (libglebnik_packs.so) is not installed\n");
+  expectNothingInstalled();
+  engine::SharedModule::setSearchFolders({});
 }
 
 TEST_F(Packs, AnUnknownPackSaysSoAndFails) {

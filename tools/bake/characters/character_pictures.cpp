@@ -1,7 +1,11 @@
 #include "tools/bake/characters/character_pictures.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
 
 #include "tools/bake/clay/clay_error.h"
 #include "tools/bake/clay/figure_text.h"
@@ -35,6 +39,32 @@ clay::Figure figureOf(const Recipe& recipe, const std::vector<std::string>& piec
     if (std::find(pieces.begin(), pieces.end(), piece.name) != pieces.end())
       figure.pieces.push_back(parsePiece(piece, recipe));
   return figure;
+}
+
+namespace {
+
+// What renderPicture reads of a picture, with the floats as their bits.
+std::string renderKey(const Picture& picture) {
+  std::string key = std::to_string(int(picture.kind));
+  if (picture.kind == Picture::Kind::Blank) return key;
+  key += "|" + picture.look;
+  for (const std::string& piece : picture.pieces)
+    key += "|" + piece;
+  const Motion* motion = picture.weight == 0.0f ? nullptr : picture.motion;
+  key += "|" + std::to_string(std::bit_cast<uint32_t>(picture.yaw)) + "|" +
+         std::to_string(picture.size) + "|" + std::to_string(reinterpret_cast<uintptr_t>(motion)) +
+         "|" + std::to_string(motion ? std::bit_cast<uint32_t>(picture.weight) : 0u);
+  return key;
+}
+
+}  // namespace
+
+std::vector<size_t> firstSameRender(const std::vector<const Picture*>& pictures) {
+  std::map<std::string, size_t> first;
+  std::vector<size_t> out;
+  for (size_t i = 0; i < pictures.size(); ++i)
+    out.push_back(first.emplace(renderKey(*pictures[i]), i).first->second);
+  return out;
 }
 
 clay::Pose poseOf(const Motion& motion, float weight) {
@@ -92,7 +122,10 @@ clay::Image renderPicture(const Recipe& recipe, const FigureCamera& camera, cons
       clay::View view = camera.view;
       view.yaw = picture.yaw;
       view.width = view.height = picture.size;
-      clay::Pose pose = picture.motion ? poseOf(*picture.motion, picture.weight) : clay::Pose{};
+      // A motion at weight 0 is the still figure (firstSameRender counts on it).
+      clay::Pose pose = picture.motion && picture.weight != 0.0f
+                            ? poseOf(*picture.motion, picture.weight)
+                            : clay::Pose{};
       return clay::render(figureOf(recipe, picture.pieces), view, pose, options);
     }
     case Picture::Kind::Part: {

@@ -30,6 +30,12 @@ void partPictureSize(const Recipe& recipe, const FigureCamera& camera,
 clay::Image renderPicture(const Recipe& recipe, const FigureCamera& camera, const Picture& picture,
                           int threads);
 
+// For every picture, the first one that renders to exactly the same pixels (itself when no
+// earlier one does): the same pieces, kind, yaw, size and pose, bit for bit. A motion at weight
+// 0 is the still figure. The finished figure alone is the last step's picture, the first turn
+// frame and the first finish, mouth and idle frames, so this saves a render of several.
+std::vector<size_t> firstSameRender(const std::vector<const Picture*>& pictures);
+
 // A picture at half its size (2 x 2 box filter, alpha-weighted).
 clay::Image halfSize(const clay::Image& image);
 // A soft, quarter-size copy for the carousel's far-away sets.

@@ -65,16 +65,20 @@ void buildPictures(const Recipe& recipe, BuildContext& build) {
     all.push_back(&p);
   for (const Picture& p : plan.carouselPictures)
     all.push_back(&p);
-  std::vector<int> order(all.size());
-  for (size_t i = 0; i < order.size(); ++i)
-    order[i] = static_cast<int>(i);
+  // A picture that several frames show is rendered once.
+  std::vector<size_t> source = firstSameRender(all);
+  std::vector<int> order;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (source[i] == i) order.push_back(static_cast<int>(i));
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return all[size_t(a)]->size > all[size_t(b)]->size; });
   std::vector<clay::Image> rendered(all.size());
-  build.parallelFor(
-      static_cast<int>(all.size()),
-      [&](int i) { rendered[size_t(i)] = renderPicture(recipe, camera, *all[size_t(i)], 1); },
-      order);
+  build.parallelFor(static_cast<int>(order.size()), [&](int n) {
+    size_t i = size_t(order[size_t(n)]);
+    rendered[i] = renderPicture(recipe, camera, *all[i], 1);
+  });
+  for (size_t i = 0; i < all.size(); ++i)
+    if (source[i] != i) rendered[i] = rendered[source[i]];
 
   std::vector<NamedImage> full, half, carousel;
   std::map<std::string, clay::Image> sheetPictures;
@@ -162,20 +166,35 @@ class CharacterStage : public Stage {
     pictures.weight = 1e12;
     products.push_back(std::move(pictures));
 
-    for (const std::string& language : narrationLanguages())
-      for (const auto& [name, text] : phrases(recipe, language)) {
-        std::string base = language + "/" + name;
+    for (const std::string& language : narrationLanguages()) {
+      const std::string* voice = bake::voiceFor(language);
+      if (!voice) throw bake::BakeError("no narration voice for the language " + language);
+      std::vector<Phrase> all;
+      for (const auto& [name, text] : phrases(recipe, language))
+        all.push_back({text, language + "/" + name});
+      // A voice that starts slowly speaks the character's phrases in one product; otherwise
+      // every phrase is a product of its own, so a changed phrase is all that is spoken again.
+      std::vector<std::vector<Phrase>> groups;
+      if (speaksInBatches(*voice))
+        groups.push_back(all);
+      else
+        for (const Phrase& phrase : all)
+          groups.push_back({phrase});
+      for (std::vector<Phrase>& group : groups) {
+        if (group.empty()) continue;
         Product p;
-        p.id = "characters:" + base;
-        const std::string* voice = bake::voiceFor(language);
-        if (!voice) throw bake::BakeError("no narration voice for the language " + language);
-        p.params = *voice + "\n" + text;  // only the phrase matters
-        p.outputs = {base + ".wav", base + ".mp3"};
-        p.build = [v = *voice, text, base](BuildContext& build) {
-          bake::speakPhrase(v, text, base, build);
-        };
+        p.id = "characters:" +
+               (speaksInBatches(*voice) ? language + "/" + n + "_narration" : group[0].base);
+        p.params = *voice;  // only the phrases matter
+        for (const Phrase& phrase : group) {
+          p.params += "\n" + phrase.base + "\t" + phrase.text;
+          p.outputs.push_back(phrase.base + ".wav");
+          p.outputs.push_back(phrase.base + ".mp3");
+        }
+        p.build = [v = *voice, group](BuildContext& build) { speakPhrases(v, group, build); };
         products.push_back(std::move(p));
       }
+    }
 
     std::map<std::string, std::string> soundOutputs = {
         {"idle", "Carousel/AUDIO/" + n + "_idle.mp3"},

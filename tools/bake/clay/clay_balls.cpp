@@ -47,7 +47,14 @@ Image renderGreyBall(int size, const RenderOptions& options) {
     uint8_t v = static_cast<uint8_t>(std::min(255, grey[i] * 255 / brightest));
     p[0] = p[1] = p[2] = v;
   }
-  return image;
+  // Frame just tall enough that its centre line is the ball's lowest row.
+  int lowest = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.at(x, y)[3] > 0) lowest = y;
+  Image frame(image.width, std::max(image.height, 2 * (lowest + 1)));
+  std::copy(image.rgba.begin(), image.rgba.end(), frame.rgba.begin());
+  return frame;
 }
 
 }  // namespace clay

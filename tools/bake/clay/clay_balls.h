@@ -25,7 +25,10 @@ Image renderClayBall(const std::string& color, int size = kBallSize,
                      const RenderOptions& options = {});
 
 // The ball in shades of grey without a shadow, stretched so that its brightest point is white:
-// the shader reads the grey level as the place along its colour gradient.
+// the shader reads the grey level as the place along its colour gradient. The frame is `size`
+// wide and its centre line is the ball's lowest row: the colours scene centres its balls on the
+// screen's bottom edge, and this way they stand on it instead of sinking half below it (the atlas
+// trims the empty lower half, so it costs no texture space).
 Image renderGreyBall(int size = kBallSize, const RenderOptions& options = {});
 
 constexpr const char* kGreyBallFrame = "clay_ball_grey.png";

@@ -43,7 +43,7 @@ class ClayStage : public Stage {
     }
     Product grey;
     grey.id = std::string("clay:") + clay::kGreyBallFrame;
-    grey.params = std::to_string(clay::kBallSize);
+    grey.params = std::to_string(clay::kBallSize) + " standing on its lowest row";
     grey.outputs = {std::string("Shared/Clay/") + clay::kGreyBallFrame};
     grey.build = [output = grey.outputs[0]](BuildContext& build) {
       build.writeOutput(output,

@@ -66,7 +66,7 @@ class Tracer {
     glm::vec3 o = camera.origin(x, y);
     const glm::vec3& d = camera.forward;
     float tTable = d.y < -1e-4f ? -o.y / d.y : std::numeric_limits<float>::max();
-    PieceList list;
+    thread_local PieceList list;  // reused: a picture asks for millions of these
     float t = 0.0f;
     scene.piecesOnRay(o, d, list, t);
     Sample sample;

@@ -122,6 +122,7 @@ Scene::Scene(const Figure& figure, const Pose& pose) {
     Affine total = compose(poseFor(piece.group, pose), pieceTransform(piece));
     ScenePiece part;
     part.shape = piece.shape;
+    part.field = prepareShape(piece.shape);
     part.toLocal = glm::inverse(total.linear);
     part.origin = total.offset;
     part.distanceScale = total.minScale;
@@ -139,7 +140,7 @@ Scene::Scene(const Figure& figure, const Pose& pose) {
 }
 
 float Scene::pieceDistance(const ScenePiece& piece, const glm::vec3& p) const {
-  return shapeDistance(piece.shape, piece.toLocal * (p - piece.origin)) * piece.distanceScale;
+  return fieldDistance(piece.field, piece.toLocal * (p - piece.origin)) * piece.distanceScale;
 }
 
 float Scene::distance(const glm::vec3& p, const PieceList& list) const {
@@ -150,10 +151,13 @@ float Scene::distance(const glm::vec3& p, const PieceList& list) const {
       d = smoothSubtract(d, pieceDistance(piece, p), piece.blend);
       continue;
     }
-    // Outside its bound by more than the fillet, a piece cannot change the union.
-    float outside = glm::length(p - piece.boundCentre) - piece.boundRadius;
+    // Outside its bound by more than the fillet, a piece cannot change the union. (The bound is
+    // centred on the piece's origin, so the offset serves the distance below too.)
+    glm::vec3 offset = p - piece.boundCentre;
+    float outside = glm::length(offset) - piece.boundRadius;
     if (outside > d + piece.blend) continue;
-    d = smoothUnion(d, pieceDistance(piece, p), piece.blend);
+    d = smoothUnion(d, fieldDistance(piece.field, piece.toLocal * offset) * piece.distanceScale,
+                    piece.blend);
   }
   return d;
 }
@@ -164,7 +168,7 @@ SurfacePoint Scene::surface(const glm::vec3& p, const PieceList& list) const {
   for (uint16_t index : list) {
     const ScenePiece& piece = parts[index];
     glm::vec3 local = piece.toLocal * (p - piece.origin);
-    ShapeSample sample = shapeSample(piece.shape, local);
+    ShapeSample sample = fieldSample(piece.field, local);
     float di = sample.distance * piece.distanceScale;
     if (piece.carve) {
       out.distance = smoothSubtract(out.distance, di, piece.blend);

@@ -25,6 +25,7 @@ struct Fingerprint {
 
 struct ScenePiece {
   Shape shape;
+  ShapeField field;  // the shape prepared for distance queries
   glm::mat3 toLocal{1.0f};
   glm::vec3 origin{0.0f};      // piece origin in figure space
   float distanceScale = 1.0f;  // turns a piece-space distance into a figure-space bound

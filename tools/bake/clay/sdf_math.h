@@ -25,16 +25,30 @@ inline float smoothIntersect(float a, float b, float k) {
   return -smoothUnion(-a, -b, k);
 }
 
-// q = (distance from the axis, height). Sphere r1 centred at height 0, sphere r2 at height h,
-// joined by the cone that touches both. Exact for h > |r1 - r2|.
-inline float roundConeDistance(glm::vec2 q, float r1, float r2, float h) {
-  float b = (r1 - r2) / h;
-  float a = std::sqrt(std::max(1.0f - b * b, 0.0f));
-  float along = glm::dot(q, glm::vec2(-b, a));  // 0 at the first tangent circle, a*h at the second
-  if (along < 0.0f) return glm::length(q) - r1;
-  if (along > a * h) return glm::length(q - glm::vec2(0.0f, h)) - r2;
-  return glm::dot(q, glm::vec2(a, b)) - r1;
-}
+// Sphere r1 centred at height 0, sphere r2 at height h, joined by the cone that touches both,
+// in a shape's meridian plane. Exact for h > |r1 - r2|. The slope is worked out once.
+struct RoundCone {
+  RoundCone() = default;
+  RoundCone(float r1, float r2, float h)
+      : r1(r1),
+        r2(r2),
+        h(h),
+        b((r1 - r2) / h),
+        a(std::sqrt(std::max(1.0f - b * b, 0.0f))),
+        ah(a * h) {}
+
+  // q = (distance from the axis, height).
+  float distance(glm::vec2 q) const {
+    float along =
+        glm::dot(q, glm::vec2(-b, a));  // 0 at the first tangent circle, a*h at the second
+    if (along < 0.0f) return glm::length(q) - r1;
+    if (along > ah) return glm::length(q - glm::vec2(0.0f, h)) - r2;
+    return glm::dot(q, glm::vec2(a, b)) - r1;
+  }
+
+  float r1 = 1.0f, r2 = 1.0f, h = 1.0f;
+  float b = 0.0f, a = 1.0f, ah = 1.0f;
+};
 
 inline float smoothStep(float edge0, float edge1, float x) {
   float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);

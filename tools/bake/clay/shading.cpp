@@ -55,7 +55,7 @@ float ambientOcclusion(const Scene& scene, const PieceList& list, const glm::vec
 
 // Penumbra from how closely the ray to the light grazes the clay.
 float softShadow(const Scene& scene, const glm::vec3& p, const glm::vec3& toLight, float softness) {
-  PieceList list;
+  thread_local PieceList list;  // reused, not allocated per ray
   float enter = 0.0f;
   scene.piecesOnRay(p, toLight, list, enter);
   if (list.empty()) return 1.0f;
@@ -117,7 +117,7 @@ Lights lightsFor(float yawDegrees, float elevationDegrees) {
 }
 
 glm::vec3 shadeClay(const Scene& scene, const Lights& lights, const ShadeInput& in) {
-  PieceList near;
+  thread_local PieceList near;
   scene.piecesNear(in.point, 0.25f, near);
   glm::vec3 n = fieldNormal(scene, near, in.point, std::max(in.pixel * 0.5f, 0.0008f));
   const ScenePiece& piece = scene.pieces()[in.surface.piece];
@@ -157,7 +157,7 @@ glm::vec3 shadeClay(const Scene& scene, const Lights& lights, const ShadeInput& 
 }
 
 float tableShadow(const Scene& scene, const Lights& lights, const glm::vec3& point) {
-  PieceList near;
+  thread_local PieceList near;
   scene.piecesNear(point, 0.45f, near);
   float occlusion = 0.0f;
   if (!near.empty()) {

@@ -7,8 +7,11 @@
 // jumps through a surface.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <string>
+
+#include "tools/bake/clay/sdf_math.h"
 
 namespace clay {
 
@@ -46,6 +49,34 @@ struct ShapeSample {
 
 float shapeDistance(const Shape& shape, const glm::vec3& p);
 ShapeSample shapeSample(const Shape& shape, const glm::vec3& p);
+
+// A shape with the numbers its field needs that do not depend on the point worked out once,
+// for the millions of queries a picture makes. shapeDistance and shapeSample go through it too,
+// so both give the same bits.
+struct ShapeField {
+  Shape shape;
+  // Egg: the upper (0) and lower (1) halves' radii, their squares and their smallest.
+  glm::vec3 eggRadii[2]{};
+  glm::vec3 eggSquares[2]{};
+  float eggSmallest[2]{};
+  // Sausage, bent roll (its straight form too), twist.
+  float half = 0.0f;  // sausage: half the axis; bent: half the arch angle; twist: half the run
+  float endRadius = 0.0f;
+  float taper = 0.0f;  // clamped
+  float safety = 1.0f;
+  bool straight = false;  // a bent roll with no bend: a sausage lying along x
+  float centreY = 0.0f, archRadius = 0.0f;
+  float strand = 0.0f, strandOffset = 0.0f, omega = 0.0f, seam = 0.0f;
+  // Cone, teardrop: the meridian's round cone and the height of its base sphere's centre.
+  RoundCone cone;
+  float base = 0.0f;
+  float edge = 0.0f;  // cone: the soft base edge; disc: the rim's rounding; twist: the fillet
+  glm::vec2 discReach{0.0f};
+};
+
+ShapeField prepareShape(const Shape& shape);
+float fieldDistance(const ShapeField& field, const glm::vec3& p);
+ShapeSample fieldSample(const ShapeField& field, const glm::vec3& p);
 // Radius of a sphere about the origin that holds the whole shape.
 float shapeBoundRadius(const Shape& shape);
 

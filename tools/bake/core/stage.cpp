@@ -47,14 +47,10 @@ void BuildContext::writeOutput(const std::string& relative, std::string_view byt
 
 void BuildContext::parallelFor(int count, const std::function<void(int)>& body,
                                const std::vector<int>& order) {
-  const int helpers = budget ? budget->takeIdle(count - 1) : 0;
-  try {
-    bake::parallelFor(count, 1 + helpers, body, order);
-  } catch (...) {
-    if (budget) budget->give(helpers);
-    throw;
-  }
-  if (budget) budget->give(helpers);
+  if (budget)
+    bake::parallelFor(count, *budget, body, order);
+  else
+    bake::parallelFor(count, 1, body, order);
 }
 
 void BuildContext::run(const std::vector<std::string>& argv) {

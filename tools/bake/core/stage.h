@@ -42,8 +42,8 @@ class BuildContext {
   // runProgram with the log kept in the scratch folder.
   void run(const std::vector<std::string>& argv);
 
-  // body(i) for i in [0, count), on this thread and on as many of the bake's idle threads as
-  // there are (parallel_for.h; `order` as there).
+  // body(i) for i in [0, count), on this thread and on the bake's threads that are idle, or
+  // fall idle, while indices are left (parallel_for.h; `order` as there).
   void parallelFor(int count, const std::function<void(int)>& body,
                    const std::vector<int>& order = {});
 

@@ -21,6 +21,7 @@
 #include "tools/bake/atlas/atlas_files.h"
 #include "tools/bake/clay/figure_text.h"
 #include "tools/bake/clay/logo_intro.h"
+#include "tools/bake/clay/pose_compare.h"
 #include "tools/bake/clay/render.h"
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/core/stage.h"
@@ -62,14 +63,30 @@ void buildIntroAtlas(BuildContext& build, const fs::path& logo) {
   std::map<std::string, std::string> originalOf;  // duplicate frame -> the frame packed
   const clay::LogoIntro intro =
       clay::makeLogoIntro(clay::readFigureFile(logo.string()).figure, kFrameWidth, kFrameHeight);
+  // Frames whose pose repeats an earlier one's exactly (the empty table before the first drop,
+  // the letters standing still at the end) are rendered once and copied.
+  std::vector<clay::Pose> poses;
+  std::vector<int> rendered, sourceOf;
+  for (int frame = 0; frame < clay::kLogoFrames; ++frame) {
+    poses.push_back(clay::logoPose(intro, frame));
+    int source = frame;
+    for (int earlier : rendered)
+      if (clay::identicalPoses(poses[size_t(earlier)], poses.back())) source = earlier;
+    if (source == frame) rendered.push_back(frame);
+    sourceOf.push_back(source);
+  }
   // One frame per thread: a frame's pixels do not depend on how it was split.
   std::vector<Image> pictures(clay::kLogoFrames);
   clay::RenderOptions oneThread;
   oneThread.threads = 1;
-  build.parallelFor(clay::kLogoFrames, [&](int frame) {
-    pictures[static_cast<size_t>(frame)] =
-        clay::render(intro.letters, intro.view, clay::logoPose(intro, frame), oneThread);
+  build.parallelFor(static_cast<int>(rendered.size()), [&](int i) {
+    int frame = rendered[size_t(i)];
+    pictures[size_t(frame)] =
+        clay::render(intro.letters, intro.view, poses[size_t(frame)], oneThread);
   });
+  for (int frame = 0; frame < clay::kLogoFrames; ++frame)
+    if (sourceOf[size_t(frame)] != frame)
+      pictures[size_t(frame)] = pictures[size_t(sourceOf[size_t(frame)])];
   for (int frame = 0; frame < clay::kLogoFrames; ++frame) {
     Image& picture = pictures[static_cast<size_t>(frame)];
     const NamedImage* same = nullptr;

@@ -2,7 +2,9 @@
 // voice source <LANG>/<NAME>.wav (mono 16-bit PCM, the form the pitched-voice reader takes) and
 // the narration <LANG>/<NAME>.mp3.
 //
-// The voices and the way a phrase is spoken are tools/bake/speech/voices.h.
+// The voices and the way a phrase is spoken are tools/bake/speech/voices.h. A phrase is a
+// product of its own, except for a voice that speaks in batches (festival): the file's phrases
+// of such a voice are one product, spoken in one run.
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/core/source_lines.h"
 #include "tools/bake/speech/voices.h"
@@ -23,8 +25,8 @@ class SpeechStage : public Stage {
     for (const fs::path& file : context.sourceFiles("speech", {".tsv"})) {
       std::string language = file.stem().string();
       const std::string* voice = voiceFor(language);
-      if (!voice)
-        throw BakeError(file.string() + ": no voice for the language " + language);
+      if (!voice) throw BakeError(file.string() + ": no voice for the language " + language);
+      std::vector<Phrase> batch;  // a voice that starts slowly: the file's phrases together
       for (const auto& [line, where] : readTableLines(file)) {
         auto tab = line.find('\t');
         if (tab == std::string::npos || tab == 0 || tab + 1 == line.size())
@@ -33,6 +35,10 @@ class SpeechStage : public Stage {
         if (name.find('/') != std::string::npos || name.starts_with("."))
           throw BakeError(where + ": \"" + name + "\" is not a file name");
         std::string base = language + "/" + name;
+        if (speaksInBatches(*voice)) {
+          batch.push_back({text, base});
+          continue;
+        }
         Product p;
         p.id = "speech:" + base;
         p.params = *voice + "\n" + text;  // only this line matters, not the whole file
@@ -41,6 +47,18 @@ class SpeechStage : public Stage {
         p.build = [v, text, base](BuildContext& build) { speakPhrase(v, text, base, build); };
         products.push_back(std::move(p));
       }
+      if (batch.empty()) continue;
+      Product p;
+      p.id = "speech:" + language;
+      p.params = *voice;  // only the phrases matter, not the rest of the file
+      for (const Phrase& phrase : batch) {
+        p.params += "\n" + phrase.base + "\t" + phrase.text;
+        p.outputs.push_back(phrase.base + ".wav");
+        p.outputs.push_back(phrase.base + ".mp3");
+      }
+      std::string v = *voice;
+      p.build = [v, batch](BuildContext& build) { speakPhrases(v, batch, build); };
+      products.push_back(std::move(p));
     }
     return products;
   }

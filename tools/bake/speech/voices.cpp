@@ -3,6 +3,7 @@
 #include <map>
 
 #include "tools/bake/core/atomic_file.h"
+#include "tools/bake/core/bake_error.h"
 #include "tools/bake/sounds/audio_tools.h"
 
 namespace bake {
@@ -28,24 +29,87 @@ const std::string* voiceFor(const std::string& language) {
   return voice == voices.end() ? nullptr : &voice->second;
 }
 
+namespace {
+
+constexpr const char* kFestival = "festival:";
+
+// A Scheme string literal of festival's reader.
+std::string schemeString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// One festival run for all phrases. Each phrase's text file is read as text2wave reads it: cut
+// into utterances, each synthesised in turn, their waves joined into one RIFF file.
+void festivalSpeaks(const std::string& voice, const std::vector<std::string>& textFiles,
+                    const std::vector<std::string>& rawFiles, BuildContext& build) {
+  std::string script = "(" + voice + ")\n";
+  script +=
+      "(define (glebnik_speak text_file wave_file)\n"
+      "  (let ((waves nil))\n"
+      "    (set! tts_hooks (list utt.synth (lambda (utt) (set! waves (cons (utt.wave utt) "
+      "waves)))))\n"
+      "    (tts_file text_file (tts_find_text_mode text_file auto-text-mode-alist))\n"
+      "    (if waves\n"
+      "      (begin\n"
+      "        (set! waves (reverse waves))\n"
+      "        (mapcar (lambda (w) (wave.append (car waves) w)) (cdr waves))\n"
+      "        (wave.save (car waves) wave_file 'riff)))))\n";
+  for (size_t i = 0; i < textFiles.size(); ++i)
+    script +=
+        "(glebnik_speak " + schemeString(textFiles[i]) + " " + schemeString(rawFiles[i]) + ")\n";
+  fs::path scriptFile = build.scratch() / "speak.scm";
+  writeFileAtomically(scriptFile, script);
+  build.run({"festival", "-b", scriptFile.string()});
+}
+
+// A phrase festival found nothing to say in leaves no wave (text2wave failed on it too).
+void checkSpoken(const std::vector<Phrase>& phrases, const std::vector<std::string>& rawFiles) {
+  for (size_t i = 0; i < phrases.size(); ++i)
+    if (!fs::exists(rawFiles[i]))
+      throw BakeError(phrases[i].base + ": nothing to say in \"" + phrases[i].text + "\"");
+}
+
+}  // namespace
+
+bool speaksInBatches(const std::string& voice) {
+  return voice.starts_with(kFestival);
+}
+
 void speakPhrase(const std::string& voice, const std::string& text, const std::string& base,
                  BuildContext& build) {
-  fs::path textFile = build.scratch() / "text.txt";
-  fs::path raw = build.scratch() / "raw.wav";
-  writeFileAtomically(textFile, text + "\n");
-  if (voice.starts_with("festival:")) {
-    build.run(
-        {"text2wave", "-eval", "(" + voice.substr(9) + ")", textFile.string(), "-o", raw.string()});
+  speakPhrases(voice, {Phrase{text, base}}, build);
+}
+
+void speakPhrases(const std::string& voice, const std::vector<Phrase>& phrases,
+                  BuildContext& build) {
+  std::vector<std::string> textFiles, rawFiles;
+  for (size_t i = 0; i < phrases.size(); ++i) {
+    std::string n = std::to_string(i);
+    textFiles.push_back((build.scratch() / ("text-" + n + ".txt")).string());
+    rawFiles.push_back((build.scratch() / ("raw-" + n + ".wav")).string());
+    writeFileAtomically(textFiles.back(), phrases[i].text + "\n");
+  }
+  if (speaksInBatches(voice)) {
+    festivalSpeaks(voice.substr(std::string(kFestival).size()), textFiles, rawFiles, build);
+    checkSpoken(phrases, rawFiles);
   } else {
     // A little slower and higher than the default: clearer for children.
-    build.run({"espeak-ng", "-v", voice, "-s", "145", "-p", "60", "-w", raw.string(), "-f",
-               textFile.string()});
+    for (size_t i = 0; i < phrases.size(); ++i)
+      build.run({"espeak-ng", "-v", voice, "-s", "145", "-p", "60", "-w", rawFiles[i], "-f",
+                 textFiles[i]});
   }
-  std::string wav = build.outputPath(base + ".wav").string();
-  // Trim leading silence, keep a short tail, and bring every phrase to the same level.
-  runSox(build, {raw.string()}, wav,
-         {"silence", "1", "0.01", "0.5%", "pad", "0", "0.15", "norm", "-1"});
-  runLame(build, wav, build.outputPath(base + ".mp3").string());
+  for (size_t i = 0; i < phrases.size(); ++i) {
+    std::string wav = build.outputPath(phrases[i].base + ".wav").string();
+    // Trim leading silence, keep a short tail, and bring every phrase to the same level.
+    runSox(build, {rawFiles[i]}, wav,
+           {"silence", "1", "0.01", "0.5%", "pad", "0", "0.15", "norm", "-1"});
+    runLame(build, wav, build.outputPath(phrases[i].base + ".mp3").string());
+  }
 }
 
 }  // namespace bake

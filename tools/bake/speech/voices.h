@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/bake/core/stage.h"
 
@@ -13,8 +14,23 @@ namespace bake {
 // The voice of `language`, or nullptr for a language without one.
 const std::string* voiceFor(const std::string& language);
 
+struct Phrase {
+  std::string text;
+  std::string base;  // output path without the extension
+};
+
+// Whether a voice is best spoken many phrases to one start: festival spends a quarter of a
+// second of CPU loading its voice each time it starts, more than a phrase takes to speak, while
+// espeak-ng starts at once. Stages make one product of such a voice's phrases.
+bool speaksInBatches(const std::string& voice);
+
 // Speaks `text` with `voice` into the outputs <base>.wav and <base>.mp3 of `build`.
 void speakPhrase(const std::string& voice, const std::string& text, const std::string& base,
                  BuildContext& build);
+
+// The same for every phrase; a festival voice speaks them all in one run, each phrase exactly
+// as a run of its own would (the same samples, byte for byte).
+void speakPhrases(const std::string& voice, const std::vector<Phrase>& phrases,
+                  BuildContext& build);
 
 }  // namespace bake

@@ -88,6 +88,7 @@ TEST_F(PlatformBridgeJniTest, TheDevicesJavaSideHasEveryMethodOfTheContract) {
       {"showParentControl", "(Ljava/lang/String;Ljava/lang/String;)V"},
       {"loadLang", "(Ljava/lang/String;)V"},
       {"loadCharacter", "(Ljava/lang/String;)V"},
+      {"openUrl", "(Ljava/lang/String;)V"},
   };
   for (const auto& [method, signature] : contract) {
     SCOPED_TRACE(method);

@@ -97,7 +97,7 @@ public final class AndroidJniInterface {
 
   public static void showMoreApps(String lang) {
     String url = moreAppsUrl + (moreAppsUrl.contains("?") ? "&hl=" : "?hl=") + storeLanguage(lang);
-    activity.runOnUiThread(() -> openUrl(url));
+    activity.runOnUiThread(() -> viewUrl(url));
   }
 
   // ---- photos ----
@@ -196,11 +196,21 @@ public final class AndroidJniInterface {
   public static void showParentControl(String url, String lang) {
     activity.runOnUiThread(() -> new ParentalGate(activity, passed -> {
       if (url != null) {
-        if (passed) openUrl(url);
+        if (passed) viewUrl(url);
       } else {
         GameJniInterface.nativeParentControlCallback(passed);
       }
     }).show());
+  }
+
+  // ---- web and mail addresses ----
+
+  /**
+   * A web or mail address the game opens (its info page, the privacy policy), already checked
+   * by the game: only http, https and mailto, no control characters.
+   */
+  public static void openUrl(String url) {
+    activity.runOnUiThread(() -> viewUrl(url));
   }
 
   // ---- resource packs ----
@@ -215,7 +225,8 @@ public final class AndroidJniInterface {
 
   // ---- helpers ----
 
-  private static void openUrl(String url) {
+  // On the UI thread.
+  private static void viewUrl(String url) {
     try {
       Intent view = new Intent(Intent.ACTION_VIEW, Uri.parse(url));
       view.addFlags(Intent.FLAG_ACTIVITY_NEW_TASK);

@@ -82,6 +82,10 @@ public final class AndroidJniInterface {
     record("showParentControl(" + quoted(url) + ", " + quoted(lang) + ")");
   }
 
+  public static void openUrl(String url) {
+    record("openUrl(" + quoted(url) + ")");
+  }
+
   public static void loadLang(String lang) {
     record("loadLang(" + quoted(lang) + ")");
   }

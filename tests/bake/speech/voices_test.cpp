@@ -1,0 +1,75 @@
+// Narration spoken in batches: festival speaks all of a product's phrases in one run, and each
+// phrase must come out as a run of text2wave of its own made it before (the game's voice files
+// did not change when the batching came), also for a phrase of two sentences and for scratch
+// paths with quotes in them. A phrase with nothing to say fails the product, writing nothing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+#include "tools/bake/core/bake_error.h"
+#include "tools/bake/sounds/audio_tools.h"
+#include "tools/bake/speech/voices.h"
+
+namespace bake {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+using testing_support::TempDir;
+
+// The phrase as one text2wave run speaks it, levelled the way the stages level every phrase.
+std::string aloneWav(const std::string& voice, const std::string& text, const TempDir& dir, int n) {
+  fs::path folder = dir.path() / ("alone-" + std::to_string(n));
+  BuildContext build(folder / "out", folder / "scratch");
+  std::string textFile = dir.write("alone-" + std::to_string(n) + "/text.txt", text + "\n");
+  std::string raw = (build.scratch() / "raw.wav").string();
+  build.run({"text2wave", "-eval", "(" + voice + ")", textFile, "-o", raw});
+  std::string wav = build.outputPath("alone.wav").string();
+  runSox(build, {raw}, wav, {"silence", "1", "0.01", "0.5%", "pad", "0", "0.15", "norm", "-1"});
+  build.commit();
+  return readFile((folder / "out" / "alone.wav").string());
+}
+
+TEST(Voices, AFestivalBatchSpeaksEveryPhraseAsALoneRunDid) {
+  const std::string* voice = voiceFor("EN");
+  ASSERT_NE(voice, nullptr);
+  ASSERT_TRUE(speaksInBatches(*voice));
+  EXPECT_FALSE(speaksInBatches(*voiceFor("BR")));
+  TempDir dir;
+  const std::vector<Phrase> phrases = {{"Hop hop! Thank you for making me!", "EN/two"},
+                                       {"Let's make a \"bunny\"!", "EN/quoted"},
+                                       {"Great job!", "EN/short"}};
+  {
+    BuildContext build(dir.path() / "out", dir.path() / "it's \"odd\" \\ scratch");
+    speakPhrases(*voice, phrases, build);
+    build.commit();
+  }
+  for (size_t i = 0; i < phrases.size(); ++i) {
+    fs::path out = dir.path() / "out" / phrases[i].base;
+    ASSERT_TRUE(fs::exists(out.string() + ".mp3")) << phrases[i].base;
+    std::string batch = readFile(out.string() + ".wav");
+    EXPECT_GT(batch.size(), 44u + 2 * 4410) << phrases[i].base << ": a tenth of a second at least";
+    std::string voiceName = voice->substr(voice->find(':') + 1);
+    EXPECT_TRUE(batch == aloneWav(voiceName, phrases[i].text, dir, int(i)))
+        << phrases[i].base << " differs from a lone run";
+  }
+}
+
+TEST(Voices, AFestivalPhraseWithNothingToSayFailsAndWritesNothing) {
+  TempDir dir;
+  BuildContext build(dir.path() / "out", dir.path() / "scratch");
+  try {
+    speakPhrases(*voiceFor("EN"), {{"Fine.", "EN/fine"}, {"   ", "EN/blank"}}, build);
+    FAIL() << "a blank phrase was spoken";
+  } catch (const BakeError& e) {
+    std::string message = e.what();
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_EQ(message, "EN/blank: nothing to say in \"   \"");
+  }
+  // Nothing was committed: the outputs stay as they were (here: absent).
+  EXPECT_FALSE(fs::exists(dir.path() / "out" / "EN" / "fine.wav"));
+}
+
+}  // namespace
+}  // namespace bake
