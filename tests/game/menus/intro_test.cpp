@@ -195,6 +195,11 @@ TEST_F(IntroTest, TapsAndTheBackKeyDoNotShortenIt) {
   for (const nlohmann::json& record : records("scene"))
     switches.push_back(record.value("op", "") + " " + record.value("scene", ""));
   EXPECT_EQ(switches, (std::vector<std::string>{"run Intro", "replace Sets"}));
+  // The logo's sheet left with the intro; the intro's own references still hold its frames.
+  EXPECT_EQ(engine::SpriteFrameCache::getInstance().getSpriteFrameByName("TOBRIK_logo_00.jpg"),
+            nullptr);
+  ASSERT_EQ(intro->getFrames().size(), 70u);
+  EXPECT_NE(intro->getFrames().front()->getTexture(), nullptr);
 }
 
 TEST_F(IntroTest, OpeningTheNextSceneBeforeTheEndDoesNothing) {
