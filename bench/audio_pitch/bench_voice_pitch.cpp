@@ -1,11 +1,15 @@
 // The character's pitched voice: copying a 3-second mono 22,050 Hz phrase, shifting it by
 // +7 semitones and +20 % tempo and writing the result, as the finale does. Reported as times
 // faster than real time ("x_realtime"), next to the soundstretch command line tool doing the
-// same job on the same file for comparison.
+// same job on the same file for comparison. Ours writes its result atomically and durably (a
+// temporary, fsync of it and of the folder, rename), as every file the game writes; the tool just
+// writes; so the CPU columns (ours, and the tool's own "tool_cpu_ms") are worth reading beside the
+// wall times.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <cmath>
@@ -103,17 +107,26 @@ void BM_SoundstretchTool(benchmark::State& state) {
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  // The tool's own CPU time (its start included), which the benchmark's CPU column, being this
+  // process's, does not see.
+  double childCpuMs = 0;
   for (auto _ : state) {
     pid_t child = 0;
     int status = 0;
+    rusage usage{};
     if (posix_spawnp(&child, "soundstretch", &quiet, nullptr, argv, environ) != 0 ||
-        waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
       state.SkipWithError("soundstretch could not be run");
       break;
     }
+    childCpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3;
   }
   posix_spawn_file_actions_destroy(&quiet);
   setRealTimeCounter(state);
+  state.counters["tool_cpu_ms"] =
+      benchmark::Counter(childCpuMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SoundstretchTool)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -161,8 +161,11 @@ void Director::applyPendingSwitch() {
     if (!next->isRunning()) next->onEnter();
   }
   static const char* names[] = {"", "run", "replace", "push", "pop", "popTo"};
-  for (const PendingSwitch& s : switches)
+  for (const PendingSwitch& s : switches) {
     traceScene(names[static_cast<int>(s.op)]);
+    if (s.op == SwitchOp::Replace || s.op == SwitchOp::Pop || s.op == SwitchOp::PopTo)
+      sceneEnded = true;
+  }
 }
 
 // ---- frame loop ----
@@ -232,6 +235,11 @@ void Director::mainLoop() {
   renderer->endFrame();
 
   AutoreleasePool::getInstance().clear();
+  if (sceneEnded) {
+    sceneEnded = false;
+    for (auto& hook : sceneEndedHooks)
+      hook();
+  }
   if (!paused) totalTime += frameTime;
   ++totalFrames;
 }

@@ -94,6 +94,10 @@ class Director {
   Renderer& getRenderer() { return *renderer; }
   // Hooks the host adds around each frame (audio backends, frame statistics).
   void addFrameHook(std::function<void(float dt)> hook) { frameHooks.push_back(std::move(hook)); }
+  // Hooks run at the end of a frame in which a scene left the stack for good, after the frame's
+  // autorelease pool was drained, so that what only that scene used is free by then (the host
+  // lets the texture cache drop what nothing shows any more).
+  void addSceneEndedHook(std::function<void()> hook) { sceneEndedHooks.push_back(std::move(hook)); }
 
  private:
   enum class SwitchOp { None, Run, Replace, Push, Pop, PopTo };
@@ -141,6 +145,8 @@ class Director {
   std::mutex tasksMutex;
   std::vector<std::function<void()>> tasks;
   std::vector<std::function<void(float)>> frameHooks;
+  std::vector<std::function<void()>> sceneEndedHooks;
+  bool sceneEnded = false;
 };
 
 }  // namespace engine

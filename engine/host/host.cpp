@@ -18,6 +18,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/render/egl_context.h"
 #include "engine/render/gl_renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/services/device_language.h"
 #include "engine/services/url_opener.h"
 #include "engine/trace/trace.h"
@@ -130,18 +131,21 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   if (dpi <= 0 && window) dpi = window->getDisplayDpi();
   director->setScreenDpi(dpi > 0 ? dpi : Director::DEFAULT_DPI);
   director->setRenderer(renderer.get());
+  // A picture that only an ended scene showed is decoded again if it is ever needed, rather
+  // than kept for the rest of the run (sheets stay as long as their frames are cached).
+  director->addSceneEndedHook([] { TextureCache::getInstance().removeUnusedTextures(); });
   selectAudioBackend(config, options);
 
   if (!app.applicationDidFinishLaunching()) {
     Log::diagnostic(config.programName, "the application did not launch");
-    AudioEngine::end();
+    AudioEngine::endForExit();
     director->setRenderer(nullptr);
     return 3;
   }
   if (headless) {
     if (!headless->finishStart(&error)) {
       Log::diagnostic(config.programName, "headless GL: " + error);
-      AudioEngine::end();
+      AudioEngine::endForExit();
       Director::destroyInstance();
       return 3;
     }
@@ -238,7 +242,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
 
   if (stats && !stats->write()) exitCode = exitCode ? exitCode : 1;
   player.reset();
-  AudioEngine::end();
+  AudioEngine::endForExit();
   Director::destroyInstance();
   Trace::getInstance().close();
   renderer.reset();

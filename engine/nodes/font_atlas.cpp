@@ -23,10 +23,11 @@ FontAtlas::Slot FontAtlas::allocate(int w, int h) {
       page.shelfHeight = 0;
       page.cursorX = 0;
     }
-    return page.shelfY + ph <= kPageSize;
+    return reserveRows(page, page.shelfY + ph);
   };
   if (pages.empty() || !fits(pages.back())) {
     pages.emplace_back();
+    ++version;
     fits(pages.back());
   }
   Page& page = pages.back();
@@ -34,6 +35,20 @@ FontAtlas::Slot FontAtlas::allocate(int w, int h) {
   page.cursorX += pw;
   page.shelfHeight = std::max(page.shelfHeight, ph);
   return slot;
+}
+
+bool FontAtlas::reserveRows(Page& page, int rows) {
+  if (rows <= page.height) return true;
+  if (rows > kPageSize) return false;
+  int height = page.height;
+  while (height < rows)
+    height *= 2;
+  height = std::min(height, kPageSize);
+  // Rows are stored top first: the new ones go below, and every glyph keeps its place.
+  page.pixels.resize(static_cast<size_t>(kPageSize) * height, 0);
+  page.height = height;
+  ++version;
+  return true;
 }
 
 void FontAtlas::store(const Slot& slot, int w, int h, const uint8_t* pixels, int pitch) {
@@ -51,9 +66,10 @@ void FontAtlas::store(const Slot& slot, int w, int h, const uint8_t* pixels, int
 
 Texture2D* FontAtlas::getTexture(int page) {
   Page& p = pages[page];
-  if (!p.texture || p.generation != GLContextState::generation()) {
+  if (!p.texture || p.generation != GLContextState::generation() ||
+      p.texture->getPixelsHigh() != p.height) {
     p.texture = Texture2D::createWithData(p.pixels.data(), p.pixels.size(), PixelFormat::A8,
-                                          kPageSize, kPageSize, false);
+                                          kPageSize, p.height, false);
     p.generation = GLContextState::generation();
   } else if (p.dirtyBottom > p.dirtyTop) {
     p.texture->updateWithData(&p.pixels[static_cast<size_t>(p.dirtyTop) * kPageSize], 0, p.dirtyTop,

@@ -88,6 +88,7 @@ void Label::buildQuads() {
   quadsColor = getDisplayedColor();
   quadsOpacity = getDisplayedOpacity();
   pageQuads.assign(font ? font->getAtlas().getPageCount() : 0, {});
+  quadsAtlasVersion = font ? font->getAtlas().getVersion() : 0;
   // Straight (not premultiplied) colour: the glyph program puts the coverage into alpha only.
   const float a = textColor.a / 255.0f * quadsOpacity / 255.0f;
   auto channel = [&](uint8_t text, uint8_t node) {
@@ -95,17 +96,18 @@ void Label::buildQuads() {
   };
   const Color4B c{channel(textColor.r, quadsColor.r), channel(textColor.g, quadsColor.g),
                   channel(textColor.b, quadsColor.b), static_cast<uint8_t>(a * 255.0f + 0.5f)};
-  constexpr float inv = 1.0f / FontAtlas::kPageSize;
+  constexpr float invWidth = 1.0f / FontAtlas::kPageSize;
   for (const LabelLayout::Quad& q : layout.quads) {
     const Font::Glyph& g = *q.glyph;
     if (g.slot.page < 0) continue;
+    const float invHeight = 1.0f / static_cast<float>(font->getAtlas().getPageHeight(g.slot.page));
     const float x0 = q.origin.x, y0 = q.origin.y;
     const float x1 = x0 + static_cast<float>(g.width), y1 = y0 + static_cast<float>(g.height);
     // Atlas rows are stored top first, so the glyph's top edge has the smaller v.
-    const float u0 = static_cast<float>(g.slot.x) * inv;
-    const float u1 = static_cast<float>(g.slot.x + g.width) * inv;
-    const float vTop = static_cast<float>(g.slot.y) * inv;
-    const float vBottom = static_cast<float>(g.slot.y + g.height) * inv;
+    const float u0 = static_cast<float>(g.slot.x) * invWidth;
+    const float u1 = static_cast<float>(g.slot.x + g.width) * invWidth;
+    const float vTop = static_cast<float>(g.slot.y) * invHeight;
+    const float vBottom = static_cast<float>(g.slot.y + g.height) * invHeight;
     V3F_C4B_T2F_Quad quad;
     quad.bl = {{x0, y0, 0}, c, {u0, vBottom}};
     quad.br = {{x1, y0, 0}, c, {u1, vBottom}};
@@ -119,7 +121,7 @@ void Label::buildQuads() {
 void Label::draw(Renderer& renderer, const Mat4& transform) {
   if (!font || layout.quads.empty()) return;
   if (quadsDirty || quadsColor != getDisplayedColor() || quadsOpacity != getDisplayedOpacity() ||
-      pageQuads.size() != static_cast<size_t>(font->getAtlas().getPageCount()))
+      quadsAtlasVersion != font->getAtlas().getVersion())
     buildQuads();
   // One state for every label, so labels sharing a page batch together; made again when the
   // shader cache was emptied and holds a new program.

@@ -91,6 +91,8 @@ class Label : public Node {
   // Quads per atlas page, rebuilt after a layout or colour change.
   std::vector<std::vector<V3F_C4B_T2F_Quad>> pageQuads;
   bool quadsDirty = true;
+  // The atlas's version the quads were built for: its pages' count and heights.
+  unsigned quadsAtlasVersion = 0;
   Color3B quadsColor;
   uint8_t quadsOpacity = 255;
 };

@@ -4,6 +4,7 @@
 #include "app/string_lookup.h"
 #include "engine/core/log.h"
 #include "engine/io/file_utils.h"
+#include "engine/trace/trace.h"
 
 namespace {
 constexpr const char* kFile = "Localizable.xml";
@@ -13,7 +14,12 @@ std::atomic<LocalizableString*> LocalizableString::instance{nullptr};
 std::mutex LocalizableString::creationMutex;
 
 std::string LocalizableString::get(const std::string& key) {
-  return lookUpString(*table(), key, getCurrentLang());
+  const std::string language = getCurrentLang();
+  std::string text = lookUpString(*table(), key, language);
+  // Every text a screen shows passes here: the trace tells which language it came in.
+  engine::Trace::getInstance().write("string",
+                                     {{"key", key}, {"language", language}, {"text", text}});
+  return text;
 }
 
 std::string LocalizableString::getCurrentLang() {

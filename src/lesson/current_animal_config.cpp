@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/parameters.h"
+#include "engine/trace/trace.h"
 
 // Final360Deleter is defined beside Final360 (finale/final360.cpp), which it must see whole.
 
@@ -11,10 +12,14 @@ CurrentAnimalConfig* CurrentAnimalConfig::create(const std::string& name,
                                                  const engine::Vec2& anchor,
                                                  const engine::Size& size, float dx, float dy) {
   instance = new CurrentAnimalConfig(name, colorHex, anchor, size, dx, dy);
+  // The trace shows whether a closed lesson left its configuration behind.
+  engine::Trace::getInstance().write("config", {{"op", "create"}, {"name", name}});
   return instance;
 }
 
 void CurrentAnimalConfig::destroyInstance() {
+  if (instance)
+    engine::Trace::getInstance().write("config", {{"op", "destroy"}, {"name", instance->name}});
   delete instance;
   instance = nullptr;
 }

@@ -110,4 +110,7 @@ void Intro::playIntroMusic([[maybe_unused]] float dt) {
 void Intro::openNextScene() {
   if (!finished) return;
   engine::Director::getInstance()->replaceScene(Sets::createScene());
+  // The logo plays once a run: its sheet goes with the intro (the intro's own references keep
+  // the frames until it is gone), so its texture is not kept for the rest of the run.
+  engine::SpriteFrameCache::getInstance().removeSpriteFramesFromFile(kAtlas);
 }

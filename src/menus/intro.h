@@ -36,7 +36,8 @@ class Intro : public engine::LayerColor {
   bool init(float scale);
   // Plays the jingle; the time since it was scheduled is not used.
   void playIntroMusic(float dt);
-  // Once the animation has finished: the set carousel takes the intro's place.
+  // Once the animation has finished: the set carousel takes the intro's place, and the logo's
+  // frames leave the sprite-frame cache.
   void openNextScene();
 
   bool isFinished() const { return finished; }

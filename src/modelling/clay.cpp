@@ -12,6 +12,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/io/settings_store.h"
 #include "engine/render/camera.h"
+#include "engine/trace/trace.h"
 #include "finale/final_scene.h"
 #include "lesson/current_animal_config.h"
 #include "modelling/dark_stripe_layer.h"
@@ -54,6 +55,9 @@ Clay* Clay::create() {
 
 bool Clay::init() {
   if (!Layer::init()) return false;
+  // The shared factor too: a lesson left while sped up or paused (the back key with a finger
+  // on next or in the 360 view) would otherwise build this one's steps without their sounds.
+  setBoost(1.0f);
   setupCamera();
   setupGUI();
   addListeners();
@@ -237,6 +241,15 @@ void Clay::play(const std::vector<PNode>& records) {
   if (titleAnimation) whole = engine::Spawn::create(whole, titleAnimation);
   stepAction = engine::Speed::create(whole, boost);
   runAction(stepAction.get());
+  traceStep("play");
+}
+
+// Runs of the game follow the lesson in the trace: which step, of how many, at what speed.
+void Clay::traceStep(const char* op) const {
+  engine::Trace::getInstance().write("step", {{"op", op},
+                                              {"index", player.currentIndex},
+                                              {"steps", player.steps.size()},
+                                              {"boost", boost}});
 }
 
 void Clay::advanceStepPiece(const std::vector<PNode>& records) {
@@ -280,6 +293,7 @@ void Clay::stepDidEnd(const std::string& tag, const FinalState& last) {
   }
   showPreviousButtonIf(player.canPrev(true));
   stepPlaying = false;
+  traceStep("end");
   if (autoAdvance) {
     AudioConstructor::stop();
     playNext();
@@ -309,6 +323,9 @@ void Clay::finishLesson() {
   finished = true;
   autoAdvance = false;
   nextPressed = false;
+  // The finger that fast-forwarded here lifts while `finished` ignores it: normal speed now,
+  // or steps replayed after the final scene's back would run sped up and silent.
+  setBoost(1.0f);
   stopAllActions();
   if (statusBar) statusBar->setOpacity(0);
   stepPlaying = false;

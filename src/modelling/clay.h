@@ -159,6 +159,7 @@ class Clay : public engine::Layer {
   // The figure and parts of the last record's final state, the buttons and the wait.
   void stepDidEnd(const std::string& tag, const FinalState& last);
   void advanceStepPiece(const std::vector<PNode>& records);
+  void traceStep(const char* op) const;
   void removeCurrentHands();
   void showPreviousButtonIf(bool can);
   void updateProgress(bool withSound);

@@ -146,8 +146,10 @@ void AppSettings::addListeners() {
   dispatcher.addEventListenerWithSceneGraphPriority(touches, this);
 
   engine::EventListenerKeyboard* keys = engine::EventListenerKeyboard::create();
-  keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode key, engine::Event*) {
-    onKeyReleased(key);
+  keys->onKeyReleased = [this](engine::EventKeyboard::KeyCode key, engine::Event* event) {
+    // The carousel below turns its back key on again as the panel closes; were the same press
+    // handed on to it, closing the panel would end the game.
+    if (onKeyReleased(key)) event->stopPropagation();
   };
   dispatcher.addEventListenerWithSceneGraphPriority(keys, this);
 
@@ -244,10 +246,12 @@ void AppSettings::onTouchEnded(engine::Touch* touch, engine::Event*) {
   }
 }
 
-void AppSettings::onKeyReleased(engine::EventKeyboard::KeyCode key) {
-  if (key == engine::EventKeyboard::KeyCode::KEY_BACK ||
-      key == engine::EventKeyboard::KeyCode::KEY_ESCAPE)
-    closeAppSettings();
+bool AppSettings::onKeyReleased(engine::EventKeyboard::KeyCode key) {
+  if (key != engine::EventKeyboard::KeyCode::KEY_BACK &&
+      key != engine::EventKeyboard::KeyCode::KEY_ESCAPE)
+    return false;
+  closeAppSettings();
+  return true;
 }
 
 void AppSettings::onRemoteControl(int code) {

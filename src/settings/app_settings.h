@@ -39,7 +39,8 @@ class AppSettings : public engine::LayerColor {
 
   bool onTouchBegan(engine::Touch* touch, engine::Event* event);
   void onTouchEnded(engine::Touch* touch, engine::Event* event);
-  void onKeyReleased(engine::EventKeyboard::KeyCode key);
+  // True when the key was the panel's (back): it closes the panel and goes no further.
+  bool onKeyReleased(engine::EventKeyboard::KeyCode key);
   void onRemoteControl(int code);
 
   const std::vector<std::string>& getLanguageList() const { return languageList; }

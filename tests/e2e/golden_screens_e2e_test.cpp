@@ -1,7 +1,7 @@
 // Golden screenshots of every screen at the three screen sizes we lay out for: the real game
 // plays each way (tests/e2e/scripts/golden_*.txt, with the size's button places filled in)
 // headless on a fixed step, and every shot, shrunk to a quarter of its pixels, is compared with
-// tests/e2e/golden/<WxH>/<screen>.png.
+// tests/e2e/golden/<WxH>/<screen>.png. The loading scene is shot in loading_harness.
 //
 // Thresholds: a pixel differs when one of its channels is more than 10 of 255 off, and a screen
 // matches while at most 0.05 % of its pixels differ. Two runs on one machine give the same bytes;
@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,16 +83,24 @@ const std::vector<ScreenSize> kSizes = {
 
 struct Way {
   const char* name;
+  const char* program;
   const char* script;                // in tests/e2e/scripts
   std::vector<std::string> screens;  // the shots it takes, in order
 };
 
+// The loading scene is drawn for one frame in the game, after its load and a frame before any
+// shot a script can ask for: the harness shows the same scene and keeps it.
 const std::vector<Way> kWays = {
     {"lesson",
+     GLEBNIK_EXECUTABLE,
      "golden_lesson.txt",
      {"intro", "carousel", "character_row", "colours", "modelling", "view360", "final_confetti",
       "final_settled", "photo_card"}},
-    {"settings", "golden_settings.txt", {"gate", "settings", "info", "subscribe"}},
+    {"settings",
+     GLEBNIK_EXECUTABLE,
+     "golden_settings.txt",
+     {"gate", "settings", "info", "subscribe"}},
+    {"loading", GLEBNIK_LOADING_HARNESS, "golden_loading.txt", {"loading"}},
 };
 
 struct Case {
@@ -114,7 +122,7 @@ std::vector<Case> allCases() {
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& info) {
-  return std::string("s") + info.param.size->name + "_" + info.param.way->name;
+  return std::string(info.param.size->name) + "_" + info.param.way->name;
 }
 
 bool regenerating() {
@@ -153,10 +161,14 @@ TEST_P(GoldenScreens, EveryShotMatchesItsGolden) {
   const std::string script = dir.write(
       "script.txt",
       fillIn(testing_support::readFile(std::string(GLEBNIK_E2E_SCRIPTS) + "/" + way.script), size));
-  const std::string camera = std::string(GLEBNIK_BAKED_ASSETS) + "/Shared/Finish/Bunny.jpg";
-  const testing_support::HeadlessRun run = testing_support::runHeadless(
-      GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir,
-      {"--size", size.name, "--device-lang", "en", "--camera-image", camera, "--script", script});
+  std::vector<std::string> args = {"--size", size.name, "--device-lang", "en", "--script", script};
+  if (std::string(way.program) == GLEBNIK_EXECUTABLE) {
+    // The photo card's picture: the one the demo hands over as the camera's.
+    args.push_back("--camera-image");
+    args.push_back(std::string(GLEBNIK_BAKED_ASSETS) + "/Shared/Finish/Bunny.jpg");
+  }
+  const testing_support::HeadlessRun run =
+      testing_support::runHeadless(way.program, GLEBNIK_BAKED_ASSETS, dir, args);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.err, "") << "the way says nothing on standard error";
 
@@ -215,5 +227,22 @@ TEST_P(GoldenScreens, EveryShotMatchesItsGolden) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSizes, GoldenScreens, testing::ValuesIn(allCases()), caseName);
+
+// A golden no way shoots (a screen renamed or dropped) would be kept and never compared again.
+TEST(GoldenScreensFolder, HoldsExactlyOneGoldenForEveryScreenAtEverySize) {
+  std::set<std::string> expected, found;
+  for (const ScreenSize& size : kSizes)
+    for (const Way& way : kWays)
+      for (const std::string& screen : way.screens)
+        expected.insert(std::string(size.name) + "/" + screen + ".png");
+  for (const fs::directory_entry& entry :
+       fs::recursive_directory_iterator(fs::path(GLEBNIK_GOLDEN_DIR)))
+    if (entry.is_regular_file())
+      found.insert(fs::relative(entry.path(), GLEBNIK_GOLDEN_DIR).generic_string());
+  for (const std::string& name : found)
+    EXPECT_TRUE(expected.count(name)) << name << " is no screen's golden: remove it";
+  for (const std::string& name : expected)
+    EXPECT_TRUE(found.count(name)) << name << " is missing: tools/regen-goldens writes it";
+}
 
 }  // namespace

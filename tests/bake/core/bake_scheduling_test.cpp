@@ -166,10 +166,11 @@ class BusyStage : public bake::Stage {
   int threadsUsed = 0;
 };
 
-bake::BakeResult bakeBusy(BusyStage*& stage, int jobs, testing_support::TempDir& dir) {
+// The stage lives only as long as the bake; what it counted comes out in *threadsUsed.
+bake::BakeResult bakeBusy(int* threadsUsed, int jobs, testing_support::TempDir& dir) {
   std::vector<std::unique_ptr<bake::Stage>> stages;
   auto busy = std::make_unique<BusyStage>();
-  stage = busy.get();
+  const BusyStage* stage = busy.get();
   stages.push_back(std::move(busy));
   bake::BakeOptions options;
   options.sources = dir.path() / "src";
@@ -179,6 +180,7 @@ bake::BakeResult bakeBusy(BusyStage*& stage, int jobs, testing_support::TempDir&
   options.log = std::tmpfile();
   bake::BakeResult result = bake::runBake(options, stages);
   std::fclose(options.log);
+  if (threadsUsed) *threadsUsed = stage->threadsUsed;
   return result;
 }
 
@@ -189,9 +191,9 @@ TEST(BakeThreadBudget, AProductAloneBorrowsTheIdleThreadsAndAFullBakeLendsNone) 
   };
   for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{8, 4}}) {
     testing_support::TempDir dir;
-    BusyStage* stage = nullptr;
-    ASSERT_TRUE(bakeBusy(stage, c.jobs, dir).errors.empty());
-    EXPECT_EQ(stage->threadsUsed, c.threads) << "--jobs " << c.jobs;
+    int threadsUsed = 0;
+    ASSERT_TRUE(bakeBusy(&threadsUsed, c.jobs, dir).errors.empty());
+    EXPECT_EQ(threadsUsed, c.threads) << "--jobs " << c.jobs;
   }
   bake::ThreadBudget budget(3);
   budget.takeOne();
@@ -255,8 +257,7 @@ TEST(BakeJobs, OneJobKeepsSeveralWaitingProductsUnderWay) {
 
 TEST(BakeStageTimes, ReportWallAndTheCpuOfHelpersAndProgramsPerStage) {
   testing_support::TempDir dir;
-  BusyStage* stage = nullptr;
-  bake::BakeResult result = bakeBusy(stage, 2, dir);
+  bake::BakeResult result = bakeBusy(nullptr, 2, dir);
   ASSERT_TRUE(result.errors.empty());
   ASSERT_EQ(result.stageTimes.size(), 1u);
   const bake::StageTime& time = result.stageTimes[0];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -149,3 +150,51 @@ TEST_F(DirectorTest, PausedDirectorFreezesTimeButKeepsTheLoop) {
 }
 
 }  // namespace
+
+// A node that says when it is destroyed.
+class Watched : public Node {
+ public:
+  explicit Watched(bool* gone) : gone(gone) { autorelease(); }
+  ~Watched() override { *gone = true; }
+
+ private:
+  bool* gone;
+};
+
+TEST_F(DirectorTest, SceneEndedHooksRunOnceTheEndedSceneIsGone) {
+  // What each hook call saw: whether the scene that left was destroyed by then.
+  std::vector<bool> calls;
+  bool gone = false;
+  director->addSceneEndedHook([&] { calls.push_back(gone); });
+  director->runWithScene(makeScene("A"));
+  frames(1);
+  Scene* b = makeScene("B");
+  b->addChild(new Watched(&gone));
+  director->pushScene(b);
+  frames(2);
+  EXPECT_TRUE(calls.empty()) << "a push ends no scene";
+  director->popScene();
+  frames(3);
+  EXPECT_EQ(calls, std::vector<bool>{true});
+
+  struct Case {
+    const char* what;
+    std::function<void()> leave;
+  };
+  const Case cases[] = {
+      {"replace", [&] { director->replaceScene(makeScene("D")); }},
+      {"pop to level 1", [&] { director->popToSceneStackLevel(1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    calls.clear();
+    gone = false;
+    Scene* c1 = makeScene("C");
+    c1->addChild(new Watched(&gone));
+    director->pushScene(c1);
+    frames(1);
+    c.leave();
+    frames(2);
+    EXPECT_EQ(calls, std::vector<bool>{true});
+  }
+}

@@ -333,4 +333,40 @@ TEST_F(TextureCacheTest, AddImagesDecodesSideBySideAndKeepsWhatIsCached) {
   EXPECT_EQ(cache.addImage(c), cache.getTextureForKey(c)) << "later lookups find it cached";
 }
 
+// The pictures decoded side by side hand their pixels to the textures instead of copying them:
+// what is drawn is still the whole picture.
+TEST_F(TextureCacheTest, SheetsDecodedSideBySideAreDrawnWhole) {
+  auto write = [&](const std::string& name, engine::Color4B colour, int size) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < size * size; ++i)
+      rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+    const std::vector<uint8_t> bytes = pngBytes(rgba, size, size);
+    const std::string path = dir.file(name);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  };
+  const engine::Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255};
+  const std::string a = write("red.png", red, 32), b = write("green.png", green, 16);
+  auto& cache = engine::TextureCache::getInstance();
+  cache.addImages({a, b});
+  engine::Scene* scene = runScene();
+  engine::Sprite* left = engine::Sprite::createWithTexture(cache.getTextureForKey(a));
+  left->setPosition(32, 64);
+  scene->addChild(left);
+  engine::Sprite* right = engine::Sprite::createWithTexture(cache.getTextureForKey(b));
+  right->setPosition(96, 64);
+  scene->addChild(right);
+  const Pixels pixels = frame();
+  struct Probe {
+    int x, y;
+    engine::Color4B colour;
+  };
+  for (const Probe& p :
+       {Probe{17, 49, red}, Probe{46, 78, red}, Probe{89, 57, green}, Probe{103, 71, green}})
+    EXPECT_TRUE(near(pixels.at(p.x, p.y), p.colour))
+        << "(" << p.x << "," << p.y << "): " << describe(pixels.at(p.x, p.y));
+}
+
 }  // namespace

@@ -195,6 +195,11 @@ TEST_F(IntroTest, TapsAndTheBackKeyDoNotShortenIt) {
   for (const nlohmann::json& record : records("scene"))
     switches.push_back(record.value("op", "") + " " + record.value("scene", ""));
   EXPECT_EQ(switches, (std::vector<std::string>{"run Intro", "replace Sets"}));
+  // The logo's sheet left with the intro; the intro's own references still hold its frames.
+  EXPECT_EQ(engine::SpriteFrameCache::getInstance().getSpriteFrameByName("TOBRIK_logo_00.jpg"),
+            nullptr);
+  ASSERT_EQ(intro->getFrames().size(), 70u);
+  EXPECT_NE(intro->getFrames().front()->getTexture(), nullptr);
 }
 
 TEST_F(IntroTest, OpeningTheNextSceneBeforeTheEndDoesNothing) {
@@ -216,7 +221,8 @@ TEST_F(IntroTest, WithoutItsAtlasTheIntroSaysSoOnceAndStillEnds) {
   engine::Scene* scene = Intro::createScene();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Intro: 70 of the 70 logo frames are missing from Intro/HD/intro.plist\n");
-  Intro* intro = introOf(scene);
+  // Held here: the intro's scene is gone once the carousel has replaced it.
+  const engine::RefPtr<Intro> intro(introOf(scene));
   ASSERT_NE(intro, nullptr);
   EXPECT_TRUE(intro->getFrames().empty());
   director->runWithScene(scene);

@@ -53,6 +53,25 @@ TEST_F(InputTest, FastForwardStartsEachStepAsTheLastEnds) {
   EXPECT_FALSE(clay->isAutoAdvance());
 }
 
+TEST_F(InputTest, AFastForwardHeldToTheEndLeavesNormalSpeedBehind) {
+  openLesson({{"BODY", true, 10.0f}, {"BODY", true, 10.0f}});
+  press(nextPoint());
+  runFor(5.0);
+  ASSERT_EQ(finalScenesPushed(), 1);
+  // The finger lifts over the final scene, where this layer ignores it.
+  release(nextPoint());
+  EXPECT_FLOAT_EQ(clay->getBoost(), 1.0f);
+  EXPECT_FLOAT_EQ(Parameters::getInstance()->boost, 1.0f) << "later steps would be built silent";
+}
+
+TEST_F(InputTest, ALessonStartsAtNormalSpeedWhateverTheLastOneLeft) {
+  // The back key while the 360 view is open closes a lesson paused at speed 0.
+  Parameters::getInstance()->boost = 0.0f;
+  openLesson({{"BODY", true, 10.0f}});
+  EXPECT_FLOAT_EQ(Parameters::getInstance()->boost, 1.0f);
+  EXPECT_FLOAT_EQ(clay->getStepAction()->getSpeed(), 1.0f);
+}
+
 enum class Button { Home, Next, Prev };
 
 struct ReleaseCase {
