@@ -5,10 +5,12 @@
 #   make test  - set up, build and run the whole test suite
 #   make fuzz  - build the fuzz targets (clang, build/fuzz) and run each a fixed number of
 #                executions from its seeds in tests/fuzz/seeds/ (tools/run-fuzzers)
+#   make soak  - build the game with ASan, UBSan and the leak check (build/asan) and play 20
+#                whole lessons of every character in it; fails on any report (tools/soak/soak)
 BUILD ?= build/dev
 JOBS ?= $(shell nproc)
 
-.PHONY: run test fuzz build configure setup demo clean
+.PHONY: run test fuzz soak build configure setup demo clean
 
 setup:
 	./setup
@@ -29,6 +31,17 @@ fuzz: setup
 	cmake --preset fuzz >/dev/null
 	cmake --build build/fuzz --target fuzzers -j $(JOBS)
 	./tools/run-fuzzers build/fuzz
+
+# The game alone in build/asan, on the assets of the dev build: they are the same files, and a
+# clean bake by a baker built with the sanitizers took 29 minutes on two cores. Prints how long
+# the soak took, and the whole target with the builds.
+soak: configure
+	@start=$$(date +%s); \
+	cmake --build $(BUILD) --target assets -j $(JOBS) && \
+	cmake --preset asan >/dev/null && \
+	cmake --build build/asan --target glebnik -j $(JOBS) && \
+	./tools/soak/soak build/asan $(BUILD)/assets && \
+	echo "make soak: $$(( $$(date +%s) - start )) s with the sanitizer build"
 
 clean:
 	rm -rf build

@@ -22,6 +22,9 @@ class AudioBackend {
   virtual bool start(FinishHandler onFinish, std::string* error) = 0;
   // Stops every sound without finish reports and closes the device.
   virtual void shutdown() = 0;
+  // As shutdown(), when the process ends next: a device that plays nothing may be left for the
+  // exit to close (see audio_detail::leaveMixerToExit).
+  virtual void shutdownForExit() { shutdown(); }
   // The director whose frames drive this backend; nullptr once it has been destroyed.
   virtual void attachDirector(Director* director) = 0;
   // Once a frame, after the scheduler.

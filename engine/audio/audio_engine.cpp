@@ -115,6 +115,14 @@ void AudioEngine::end() {
   backend->shutdown();
 }
 
+void AudioEngine::endForExit() {
+  EngineState& engine = state();
+  if (!engine.backend) return;
+  engine.sounds.clear();
+  std::unique_ptr<AudioBackend> backend = std::move(engine.backend);
+  backend->shutdownForExit();
+}
+
 bool AudioEngine::hasBackend() {
   return state().backend != nullptr;
 }

@@ -34,6 +34,8 @@ class AudioEngine {
   // Stops everything without finish callbacks, drops the cache and closes the backend
   // (the offline backend writes its mix file here).
   static void end();
+  // As end(), when the process ends next: nothing waits for a silent device to drain.
+  static void endForExit();
   static bool hasBackend();
 
   static int play2d(const std::string& path, bool loop = false, float volume = 1.0f);

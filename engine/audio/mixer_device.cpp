@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -47,8 +48,7 @@ bool openWithCurrentDriver(bool exactFormat, int bufferFrames, std::string* erro
     return false;
   }
   const int allowed = exactFormat ? 0 : SDL_AUDIO_ALLOW_FREQUENCY_CHANGE;
-  if (Mix_OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, CHANNELS, bufferFrames, nullptr, allowed) !=
-      0) {
+  if (Mix_OpenAudioDevice(FREQUENCY, AUDIO_S16SYS, CHANNELS, bufferFrames, nullptr, allowed) != 0) {
     if (error) *error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
@@ -76,6 +76,16 @@ void closeMixer() {
   Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void leaveMixerToExit() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  if (!driver || std::strcmp(driver, "dummy") != 0) {
+    closeMixer();
+    return;
+  }
+  Mix_HaltChannel(-1);
+  Mix_HaltMusic();
 }
 
 MixerFormat mixerFormat() {

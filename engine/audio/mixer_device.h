@@ -27,6 +27,12 @@ enum class DriverChoice {
 // with no changes allowed, so decoded chunks are in that format.
 bool openMixer(DriverChoice driver, bool exactFormat, std::string* error);
 void closeMixer();
+// For a process about to exit: closing makes SDL wait two buffers' time (10 to 46 ms) for the
+// last ones to play, which on SDL's dummy driver play nothing. There every sound is halted and
+// the device is left open for the exit to take with it; its thread touches nothing but SDL and
+// SDL_mixer's own memory, which stays until then. A real device's driver library may still be
+// at work during the exit's clean-up, so that one is closed as usual.
+void leaveMixerToExit();
 MixerFormat mixerFormat();
 
 // Reads the whole file (through the file utilities) and decodes it into the mixer's format.

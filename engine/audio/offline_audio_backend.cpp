@@ -107,12 +107,24 @@ bool OfflineAudioBackend::start(FinishHandler onFinish, std::string* error) {
 }
 
 void OfflineAudioBackend::shutdown() {
+  release(false);
+}
+
+void OfflineAudioBackend::shutdownForExit() {
+  release(true);
+}
+
+void OfflineAudioBackend::release(bool forExit) {
   if (!state->open) return;
   if (!mixPath.empty()) writeMix();
   state->voices.clear();
   state->ended.clear();
   state->cache.clear();
-  audio_detail::closeMixer();
+  // Its device only ever decodes: at the exit nothing needs it closed.
+  if (forExit)
+    audio_detail::leaveMixerToExit();
+  else
+    audio_detail::closeMixer();
   state->open = false;
 }
 

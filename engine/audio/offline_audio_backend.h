@@ -21,6 +21,7 @@ class OfflineAudioBackend : public AudioBackend {
 
   bool start(FinishHandler onFinish, std::string* error) override;
   void shutdown() override;
+  void shutdownForExit() override;
   void attachDirector(Director* director) override;
   void update() override;
 
@@ -41,6 +42,7 @@ class OfflineAudioBackend : public AudioBackend {
   const std::string& getMixPath() const { return mixPath; }
 
  private:
+  void release(bool forExit);
   struct State;
   std::string mixPath;
   std::unique_ptr<State> state;

@@ -161,6 +161,14 @@ bool RealtimeAudioBackend::start(FinishHandler onFinish, std::string* error) {
 }
 
 void RealtimeAudioBackend::shutdown() {
+  release(false);
+}
+
+void RealtimeAudioBackend::shutdownForExit() {
+  release(true);
+}
+
+void RealtimeAudioBackend::release(bool forExit) {
   if (!core->open) return;
   // Unhooked first, under SDL's audio lock: no report is in flight once this returns.
   Mix_ChannelFinished(nullptr);
@@ -170,7 +178,10 @@ void RealtimeAudioBackend::shutdown() {
   for (auto& [path, chunk] : core->cache)
     Mix_FreeChunk(chunk);
   core->cache.clear();
-  audio_detail::closeMixer();
+  if (forExit)
+    audio_detail::leaveMixerToExit();
+  else
+    audio_detail::closeMixer();
   core->open = false;
   std::lock_guard lock(core->mutex);
   core->director = nullptr;

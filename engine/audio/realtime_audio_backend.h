@@ -19,6 +19,7 @@ class RealtimeAudioBackend : public AudioBackend {
 
   bool start(FinishHandler onFinish, std::string* error) override;
   void shutdown() override;
+  void shutdownForExit() override;
   void attachDirector(Director* director) override;
 
   bool play(int id, const std::string& fullPath, bool loop, float volume,
@@ -37,6 +38,7 @@ class RealtimeAudioBackend : public AudioBackend {
   struct Core;
 
  private:
+  void release(bool forExit);
   std::shared_ptr<Core> core;
 };
 

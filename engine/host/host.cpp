@@ -138,14 +138,14 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
 
   if (!app.applicationDidFinishLaunching()) {
     Log::diagnostic(config.programName, "the application did not launch");
-    AudioEngine::end();
+    AudioEngine::endForExit();
     director->setRenderer(nullptr);
     return 3;
   }
   if (headless) {
     if (!headless->finishStart(&error)) {
       Log::diagnostic(config.programName, "headless GL: " + error);
-      AudioEngine::end();
+      AudioEngine::endForExit();
       Director::destroyInstance();
       return 3;
     }
@@ -242,7 +242,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
 
   if (stats && !stats->write()) exitCode = exitCode ? exitCode : 1;
   player.reset();
-  AudioEngine::end();
+  AudioEngine::endForExit();
   Director::destroyInstance();
   Trace::getInstance().close();
   renderer.reset();

@@ -51,6 +51,8 @@ class Image : public Ref {
   bool hasPremultipliedAlpha() const { return premultiplied; }
   bool hasAlpha() const { return format == PixelFormat::RGBA8888 || format == PixelFormat::A8; }
   const std::vector<uint8_t>& getData() const { return pixels; }
+  // Hands the pixels over, leaving the image without any.
+  std::vector<uint8_t> takeData() { return std::move(pixels); }
   // The pixels as RGBA8888 whatever the format (ETC1 is decoded on the CPU).
   std::vector<uint8_t> toRGBA() const;
 

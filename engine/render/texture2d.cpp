@@ -51,6 +51,15 @@ Texture2D* Texture2D::createWithImage(Image* image) {
   return autoreleaseIf(texture, texture->initWithImage(image));
 }
 
+Texture2D* Texture2D::createTakingImage(Image& image) {
+  auto* texture = new Texture2D();
+  const int w = image.getWidth(), h = image.getHeight();
+  const PixelFormat f = image.getPixelFormat();
+  const bool isPremultiplied = image.hasPremultipliedAlpha();
+  return autoreleaseIf(
+      texture, w > 0 && texture->initWithPixels(image.takeData(), f, w, h, isPremultiplied));
+}
+
 Texture2D* Texture2D::createWithFile(const std::string& path) {
   Image image;
   if (!image.initWithImageFile(path)) return nullptr;
@@ -69,12 +78,23 @@ bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w
     Log::diagnosticf("texture", "pixel data does not match %dx%d", w, h);
     return false;
   }
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  return initWithPixels(std::vector<uint8_t>(bytes, bytes + dataSize(f, w, h)), f, w, h,
+                        isPremultiplied);
+}
+
+bool Texture2D::initWithPixels(std::vector<uint8_t> pixels, PixelFormat f, int w, int h,
+                               bool isPremultiplied) {
+  if (w <= 0 || h <= 0 || pixels.size() < dataSize(f, w, h)) {
+    Log::diagnosticf("texture", "pixel data does not match %dx%d", w, h);
+    return false;
+  }
   width = w;
   height = h;
   format = f;
   premultiplied = isPremultiplied;
-  const auto* bytes = static_cast<const uint8_t*>(data);
-  pending.assign(bytes, bytes + dataSize(f, w, h));
+  pending = std::move(pixels);
+  pending.resize(dataSize(f, w, h));
   markContentChanged();
   if (GLContextState::hasCurrentContext()) upload();
   return true;

@@ -27,6 +27,9 @@ class Texture2D : public Ref {
   static Texture2D* createWithData(const void* data, size_t size, PixelFormat format,
                                    int pixelsWide, int pixelsHigh, bool premultiplied);
   static Texture2D* createWithImage(Image* image);
+  // Takes the image's pixels instead of copying them (the image is left empty): a decoded sheet
+  // is 16 MB that would otherwise be copied once more before the GL copies it.
+  static Texture2D* createTakingImage(Image& image);
   // Decodes the file (search paths) and makes a texture; null with a diagnostic on failure.
   static Texture2D* createWithFile(const std::string& path);
   ~Texture2D() override;
@@ -34,6 +37,8 @@ class Texture2D : public Ref {
   bool initWithData(const void* data, size_t size, PixelFormat format, int pixelsWide,
                     int pixelsHigh, bool premultiplied);
   bool initWithImage(Image* image);
+  bool initWithPixels(std::vector<uint8_t> pixels, PixelFormat format, int pixelsWide,
+                      int pixelsHigh, bool premultiplied);
   // Replaces a rectangle of an RGBA8888 or A8 texture (glyph atlases); rows top first.
   void updateWithData(const void* data, int x, int y, int w, int h);
 

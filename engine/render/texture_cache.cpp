@@ -53,7 +53,8 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
     worker.join();
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!decoded[i]) continue;
-    if (Texture2D* texture = Texture2D::createWithImage(&images[i])) textures[keys[i]] = texture;
+    // The images are this call's own: their pixels move into the textures.
+    if (Texture2D* texture = Texture2D::createTakingImage(images[i])) textures[keys[i]] = texture;
   }
 }
 

@@ -5,6 +5,8 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <future>
 #include <mutex>
@@ -164,10 +166,11 @@ class BusyStage : public bake::Stage {
   int threadsUsed = 0;
 };
 
-bake::BakeResult bakeBusy(BusyStage*& stage, int jobs, testing_support::TempDir& dir) {
+// The stage lives only as long as the bake; what it counted comes out in *threadsUsed.
+bake::BakeResult bakeBusy(int* threadsUsed, int jobs, testing_support::TempDir& dir) {
   std::vector<std::unique_ptr<bake::Stage>> stages;
   auto busy = std::make_unique<BusyStage>();
-  stage = busy.get();
+  const BusyStage* stage = busy.get();
   stages.push_back(std::move(busy));
   bake::BakeOptions options;
   options.sources = dir.path() / "src";
@@ -177,6 +180,7 @@ bake::BakeResult bakeBusy(BusyStage*& stage, int jobs, testing_support::TempDir&
   options.log = std::tmpfile();
   bake::BakeResult result = bake::runBake(options, stages);
   std::fclose(options.log);
+  if (threadsUsed) *threadsUsed = stage->threadsUsed;
   return result;
 }
 
@@ -187,9 +191,9 @@ TEST(BakeThreadBudget, AProductAloneBorrowsTheIdleThreadsAndAFullBakeLendsNone) 
   };
   for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{8, 4}}) {
     testing_support::TempDir dir;
-    BusyStage* stage = nullptr;
-    ASSERT_TRUE(bakeBusy(stage, c.jobs, dir).errors.empty());
-    EXPECT_EQ(stage->threadsUsed, c.threads) << "--jobs " << c.jobs;
+    int threadsUsed = 0;
+    ASSERT_TRUE(bakeBusy(&threadsUsed, c.jobs, dir).errors.empty());
+    EXPECT_EQ(threadsUsed, c.threads) << "--jobs " << c.jobs;
   }
   bake::ThreadBudget budget(3);
   budget.takeOne();
@@ -199,10 +203,61 @@ TEST(BakeThreadBudget, AProductAloneBorrowsTheIdleThreadsAndAFullBakeLendsNone) 
   EXPECT_EQ(budget.idleNow(), 2);
 }
 
+// Products that wait (here on each other, as real ones wait on the disk and their programs):
+// one job still has several under way at once, and no more than its share.
+class WaitingStage : public bake::Stage {
+ public:
+  std::string name() const override { return "waiting"; }
+  int version() const override { return 1; }
+  std::vector<bake::Product> plan(const bake::PlanContext&) override {
+    std::vector<bake::Product> products;
+    for (int i = 0; i < 3 * bake::kProductsPerJob; ++i) {
+      bake::Product p;
+      p.id = "waiting:" + std::to_string(i);
+      p.outputs = {"waiting" + std::to_string(i) + ".txt"};
+      p.build = [this, i](bake::BuildContext& build) {
+        std::unique_lock lock(mutex);
+        most = std::max(most, ++inFlight);
+        changed.notify_all();
+        // Wait until a full share is under way (or give up, should the bake never get there).
+        changed.wait_for(lock, std::chrono::seconds(5),
+                         [&] { return inFlight >= bake::kProductsPerJob || done > 0; });
+        --inFlight;
+        ++done;
+        changed.notify_all();
+        lock.unlock();
+        build.writeOutput("waiting" + std::to_string(i) + ".txt", "done");
+      };
+      products.push_back(std::move(p));
+    }
+    return products;
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inFlight = 0, most = 0, done = 0;
+};
+
+TEST(BakeJobs, OneJobKeepsSeveralWaitingProductsUnderWay) {
+  testing_support::TempDir dir;
+  std::vector<std::unique_ptr<bake::Stage>> stages;
+  auto waiting = std::make_unique<WaitingStage>();
+  WaitingStage* stage = waiting.get();
+  stages.push_back(std::move(waiting));
+  bake::BakeOptions options;
+  options.sources = dir.path() / "src";
+  options.out = dir.path() / "out";
+  options.jobs = 1;
+  options.quiet = true;
+  options.log = std::tmpfile();
+  bake::BakeResult result = bake::runBake(options, stages);
+  std::fclose(options.log);
+  EXPECT_TRUE(result.errors.empty());
+  EXPECT_EQ(stage->most, bake::kProductsPerJob);
+}
+
 TEST(BakeStageTimes, ReportWallAndTheCpuOfHelpersAndProgramsPerStage) {
   testing_support::TempDir dir;
-  BusyStage* stage = nullptr;
-  bake::BakeResult result = bakeBusy(stage, 2, dir);
+  bake::BakeResult result = bakeBusy(nullptr, 2, dir);
   ASSERT_TRUE(result.errors.empty());
   ASSERT_EQ(result.stageTimes.size(), 1u);
   const bake::StageTime& time = result.stageTimes[0];

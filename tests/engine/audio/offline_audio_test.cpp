@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_test_fixture.h"
+#include "engine/audio/mixer_device.h"
 #include "engine/trace/trace.h"
 #include "support/json_lines.h"
 
@@ -151,6 +152,23 @@ TEST_F(OfflineAudioTest, MixContinuesASoundAfterAPauseWhereItStopped) {
   EXPECT_EQ(mix.left(33075), 11025);
   EXPECT_EQ(mix.left(44099), 22049);
   EXPECT_EQ(framesEqual(mix, 44100, 66150, 0), "");
+}
+
+// The end before the process exits writes the mix as end() does; the decoders' device is left
+// for the exit (it only ever decoded, on SDL's dummy driver).
+TEST_F(OfflineAudioTest, TheEndForTheExitWritesTheMixAndLeavesTheDecodersDevice) {
+  const std::string mixPath = dir.file("run.wav");
+  start(Backend::Offline, mixPath);
+  dir.write("ramp.wav", rampWav(22050));  // 0.5 s
+  AudioEngine::play2d("ramp.wav");
+  frames(60);
+  AudioEngine::endForExit();
+  EXPECT_FALSE(AudioEngine::hasBackend());
+  const Mix mix = readWav(mixPath);
+  ASSERT_EQ(mix.frames(), 44100u);
+  EXPECT_EQ(mix.left(11024), 11024);
+  EXPECT_EQ(framesEqual(mix, 22050, 44100, 0), "");
+  EXPECT_NE(engine::audio_detail::mixerFormat().frequency, 0);
 }
 
 TEST_F(OfflineAudioTest, MixKeepsOldContentOfAFileRewrittenAfterItPlayed) {

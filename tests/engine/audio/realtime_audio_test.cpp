@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include "engine/audio/audio_test_fixture.h"
+#include "engine/audio/mixer_device.h"
 
 #include "support/temp_dir.h"
 
@@ -53,6 +54,45 @@ TEST_F(RealtimeAudioTest, PlayedSamplesReachTheDeviceAtTheirVolume) {
   // 0.2 s is 8820 frames; SDL_mixer scales by volume/128, so half volume is exactly half.
   EXPECT_EQ(framesHolding(raw, 1000), 8820u);
   EXPECT_EQ(framesHolding(raw, 1500), 8820u);
+}
+
+}  // namespace
+}  // namespace audio_testing
+
+namespace audio_testing {
+namespace {
+
+// At the process's end nothing waits for a silent drain: on SDL's dummy driver the device is
+// left open for the exit, with every sound stopped and no finish reported; a real driver (the
+// disk one here) is still closed, its stream written out whole.
+TEST_F(RealtimeAudioTest, AtTheExitADummyDeviceIsLeftOpenAndAnotherDriverIsClosed) {
+  dir.write("long.wav", constantWav(2.0, 1000));
+  const std::string device = dir.file("device.raw");
+  ::setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
+  struct Case {
+    const char* driver;
+    bool leftOpen;
+  };
+  // The closed one first: the one left open stays open for the rest of this process.
+  for (const Case& c : {Case{"disk", false}, Case{"dummy", true}}) {
+    SCOPED_TRACE(c.driver);
+    useDriver(c.driver);
+    backend = Backend::Realtime;
+    ASSERT_TRUE(AudioEngine::useBackend(std::make_unique<engine::RealtimeAudioBackend>()));
+    int finished = 0;
+    const int id = AudioEngine::play2d("long.wav");
+    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++finished; });
+    runFor(0.1);
+    AudioEngine::endForExit();
+    EXPECT_FALSE(AudioEngine::hasBackend());
+    runFor(0.1);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(engine::audio_detail::mixerFormat().frequency != 0, c.leftOpen);
+    if (!c.leftOpen) {
+      EXPECT_GT(testing_support::readFile(device).size(), 0u);
+    }
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Decoding pictures from bytes (camera photos, atlas textures): PNG, JPEG, PKM (ETC1), PVR and
 // PVR.CCZ; broken bytes fail with one diagnostic line and never crash.
 #include <gtest/gtest.h>
+
 #include <turbojpeg.h>
 #include <zlib.h>
+#include <cmath>
 
 #include <cstring>
 
@@ -111,6 +113,28 @@ TEST(ImageDecoding, PngFromMemoryIsPremultipliedOnReading) {
   const std::vector<uint8_t> expected = {255, 0, 0,   255, 0,   255, 0,   255,
                                          0,   0, 255, 255, 128, 128, 128, 128};
   EXPECT_EQ(image.getData(), expected);
+}
+
+// Every colour with every alpha: each channel is c * a / 255 rounded to the nearest.
+TEST(ImageDecoding, PremultiplyingRoundsEveryColourAndAlphaToTheNearest) {
+  std::vector<uint8_t> rgba;
+  for (int a = 0; a < 256; ++a)
+    for (int c = 0; c < 256; ++c)
+      rgba.insert(rgba.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c), uint8_t(a)});
+  Image image;
+  ASSERT_TRUE(image.initWithImageData(pngBytes(rgba, 256, 256)));
+  const std::vector<uint8_t>& got = image.getData();
+  ASSERT_EQ(got.size(), rgba.size());
+  int wrong = 0;
+  for (size_t i = 0; i < got.size(); i += 4) {
+    const unsigned a = rgba[i + 3];
+    for (int c = 0; c < 3; ++c) {
+      const double exact = rgba[i + c] * a / 255.0;
+      if (got[i + c] != static_cast<uint8_t>(std::floor(exact + 0.5))) ++wrong;
+    }
+    if (got[i + 3] != a) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(ImageDecoding, JpegFromMemoryDecodesToOpaqueRgb) {
@@ -331,6 +355,42 @@ TEST_F(TextureCacheTest, AddImagesDecodesSideBySideAndKeepsWhatIsCached) {
   EXPECT_EQ(cache.getTextureForKey(b)->getPixelsWide(), 8);
   EXPECT_EQ(cache.getTextureForKey(c)->getPixelsWide(), 16);
   EXPECT_EQ(cache.addImage(c), cache.getTextureForKey(c)) << "later lookups find it cached";
+}
+
+// The pictures decoded side by side hand their pixels to the textures instead of copying them:
+// what is drawn is still the whole picture.
+TEST_F(TextureCacheTest, SheetsDecodedSideBySideAreDrawnWhole) {
+  auto write = [&](const std::string& name, engine::Color4B colour, int size) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < size * size; ++i)
+      rgba.insert(rgba.end(), {colour.r, colour.g, colour.b, colour.a});
+    const std::vector<uint8_t> bytes = pngBytes(rgba, size, size);
+    const std::string path = dir.file(name);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    return path;
+  };
+  const engine::Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255};
+  const std::string a = write("red.png", red, 32), b = write("green.png", green, 16);
+  auto& cache = engine::TextureCache::getInstance();
+  cache.addImages({a, b});
+  engine::Scene* scene = runScene();
+  engine::Sprite* left = engine::Sprite::createWithTexture(cache.getTextureForKey(a));
+  left->setPosition(32, 64);
+  scene->addChild(left);
+  engine::Sprite* right = engine::Sprite::createWithTexture(cache.getTextureForKey(b));
+  right->setPosition(96, 64);
+  scene->addChild(right);
+  const Pixels pixels = frame();
+  struct Probe {
+    int x, y;
+    engine::Color4B colour;
+  };
+  for (const Probe& p :
+       {Probe{17, 49, red}, Probe{46, 78, red}, Probe{89, 57, green}, Probe{103, 71, green}})
+    EXPECT_TRUE(near(pixels.at(p.x, p.y), p.colour))
+        << "(" << p.x << "," << p.y << "): " << describe(pixels.at(p.x, p.y));
 }
 
 }  // namespace

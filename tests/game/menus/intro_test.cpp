@@ -221,7 +221,8 @@ TEST_F(IntroTest, WithoutItsAtlasTheIntroSaysSoOnceAndStillEnds) {
   engine::Scene* scene = Intro::createScene();
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Intro: 70 of the 70 logo frames are missing from Intro/HD/intro.plist\n");
-  Intro* intro = introOf(scene);
+  // Held here: the intro's scene is gone once the carousel has replaced it.
+  const engine::RefPtr<Intro> intro(introOf(scene));
   ASSERT_NE(intro, nullptr);
   EXPECT_TRUE(intro->getFrames().empty());
   director->runWithScene(scene);

@@ -5,6 +5,7 @@
 
 #include "app/parameters.h"
 #include "engine/core/director.h"
+#include "engine/core/ref_ptr.h"
 #include "engine/input/key_input.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "game/modelling/modelling_fixture.h"
@@ -143,7 +144,8 @@ class Titles : public StepLoopTest, public ::testing::WithParamInterface<TitleCa
 TEST_P(Titles, TheSamePartKeepsItsTitleAnotherOneDropsIn) {
   const TitleCase& c = GetParam();
   openLesson({{"BODY", true, 0.2f}, {c.second, true, 2.0f}});
-  Title* first = clay->getPartTitle();
+  // Held here: a title that is taken down is released by the scene.
+  const engine::RefPtr<Title> first(clay->getPartTitle());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->getParent(), clay);
   finishStep();
@@ -151,7 +153,7 @@ TEST_P(Titles, TheSamePartKeepsItsTitleAnotherOneDropsIn) {
   Title* second = clay->getPartTitle();
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(clay->getPartTitleKey(), c.second);
-  EXPECT_EQ(second == first, c.same);
+  EXPECT_EQ(second == first.get(), c.same);
   if (c.same) {
     EXPECT_EQ(second->getPosition(), second->getHomePosition());
     EXPECT_FLOAT_EQ(second->getRotation(), 0);
