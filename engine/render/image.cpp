@@ -27,11 +27,17 @@ size_t bytesPerPixel(PixelFormat format) {
 }
 
 namespace {
+// Each colour channel becomes round(c * a / 255). (t + (t >> 8)) >> 8 with t = c * a + 128 is
+// that exactly for every c and a (tested over all of them) without a division: a 2048 x 2048
+// sheet is 4 million pixels at launch.
 void premultiply(std::vector<uint8_t>& rgba) {
-  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-    const unsigned a = rgba[i + 3];
-    for (int c = 0; c < 3; ++c)
-      rgba[i + c] = static_cast<uint8_t>((rgba[i + c] * a + 127) / 255);
+  uint8_t* pixel = rgba.data();
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4, pixel += 4) {
+    const unsigned a = pixel[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned t = pixel[c] * a + 128;
+      pixel[c] = static_cast<uint8_t>((t + (t >> 8)) >> 8);
+    }
   }
 }
 }  // namespace

@@ -5,6 +5,8 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <future>
 #include <mutex>
@@ -199,6 +201,58 @@ TEST(BakeThreadBudget, AProductAloneBorrowsTheIdleThreadsAndAFullBakeLendsNone) 
   EXPECT_EQ(budget.takeIdle(1), 0) << "nothing idle is left to lend";
   budget.give(2);
   EXPECT_EQ(budget.idleNow(), 2);
+}
+
+// Products that wait (here on each other, as real ones wait on the disk and their programs):
+// one job still has several under way at once, and no more than its share.
+class WaitingStage : public bake::Stage {
+ public:
+  std::string name() const override { return "waiting"; }
+  int version() const override { return 1; }
+  std::vector<bake::Product> plan(const bake::PlanContext&) override {
+    std::vector<bake::Product> products;
+    for (int i = 0; i < 3 * bake::kProductsPerJob; ++i) {
+      bake::Product p;
+      p.id = "waiting:" + std::to_string(i);
+      p.outputs = {"waiting" + std::to_string(i) + ".txt"};
+      p.build = [this, i](bake::BuildContext& build) {
+        std::unique_lock lock(mutex);
+        most = std::max(most, ++inFlight);
+        changed.notify_all();
+        // Wait until a full share is under way (or give up, should the bake never get there).
+        changed.wait_for(lock, std::chrono::seconds(5),
+                         [&] { return inFlight >= bake::kProductsPerJob || done > 0; });
+        --inFlight;
+        ++done;
+        changed.notify_all();
+        lock.unlock();
+        build.writeOutput("waiting" + std::to_string(i) + ".txt", "done");
+      };
+      products.push_back(std::move(p));
+    }
+    return products;
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  int inFlight = 0, most = 0, done = 0;
+};
+
+TEST(BakeJobs, OneJobKeepsSeveralWaitingProductsUnderWay) {
+  testing_support::TempDir dir;
+  std::vector<std::unique_ptr<bake::Stage>> stages;
+  auto waiting = std::make_unique<WaitingStage>();
+  WaitingStage* stage = waiting.get();
+  stages.push_back(std::move(waiting));
+  bake::BakeOptions options;
+  options.sources = dir.path() / "src";
+  options.out = dir.path() / "out";
+  options.jobs = 1;
+  options.quiet = true;
+  options.log = std::tmpfile();
+  bake::BakeResult result = bake::runBake(options, stages);
+  std::fclose(options.log);
+  EXPECT_TRUE(result.errors.empty());
+  EXPECT_EQ(stage->most, bake::kProductsPerJob);
 }
 
 TEST(BakeStageTimes, ReportWallAndTheCpuOfHelpersAndProgramsPerStage) {

@@ -1,8 +1,10 @@
 // Decoding pictures from bytes (camera photos, atlas textures): PNG, JPEG, PKM (ETC1), PVR and
 // PVR.CCZ; broken bytes fail with one diagnostic line and never crash.
 #include <gtest/gtest.h>
+
 #include <turbojpeg.h>
 #include <zlib.h>
+#include <cmath>
 
 #include <cstring>
 
@@ -111,6 +113,28 @@ TEST(ImageDecoding, PngFromMemoryIsPremultipliedOnReading) {
   const std::vector<uint8_t> expected = {255, 0, 0,   255, 0,   255, 0,   255,
                                          0,   0, 255, 255, 128, 128, 128, 128};
   EXPECT_EQ(image.getData(), expected);
+}
+
+// Every colour with every alpha: each channel is c * a / 255 rounded to the nearest.
+TEST(ImageDecoding, PremultiplyingRoundsEveryColourAndAlphaToTheNearest) {
+  std::vector<uint8_t> rgba;
+  for (int a = 0; a < 256; ++a)
+    for (int c = 0; c < 256; ++c)
+      rgba.insert(rgba.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c), uint8_t(a)});
+  Image image;
+  ASSERT_TRUE(image.initWithImageData(pngBytes(rgba, 256, 256)));
+  const std::vector<uint8_t>& got = image.getData();
+  ASSERT_EQ(got.size(), rgba.size());
+  int wrong = 0;
+  for (size_t i = 0; i < got.size(); i += 4) {
+    const unsigned a = rgba[i + 3];
+    for (int c = 0; c < 3; ++c) {
+      const double exact = rgba[i + c] * a / 255.0;
+      if (got[i + c] != static_cast<uint8_t>(std::floor(exact + 0.5))) ++wrong;
+    }
+    if (got[i + 3] != a) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(ImageDecoding, JpegFromMemoryDecodesToOpaqueRgb) {

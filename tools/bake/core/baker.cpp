@@ -48,7 +48,10 @@ std::string keyPath(const fs::path& input, const fs::path& sources) {
 class Bake {
  public:
   Bake(const BakeOptions& opts, const std::vector<std::unique_ptr<Stage>>& all)
-      : options(opts), progress(opts.log, opts.quiet), budget(opts.jobs), pool(opts.jobs) {
+      : options(opts),
+        progress(opts.log, opts.quiet),
+        budget(opts.jobs),
+        pool(opts.jobs * kProductsPerJob) {
     for (const auto& stage : all)
       states.push_back({stage.get()});
   }

@@ -14,9 +14,14 @@
 
 namespace bake {
 
+constexpr int kProductsPerJob = 4;
+
 struct BakeOptions {
   std::filesystem::path sources;
   std::filesystem::path out;
+  // Threads of CPU work (the budget pictures borrow from). Up to kProductsPerJob times as many
+  // products are under way at once: most of the bake's products wait on their programs or on
+  // the disk (every output is synced before it replaces the old one) for much of their time.
   int jobs = 1;
   bool quiet = false;
   std::FILE* log = stdout;

@@ -1,8 +1,8 @@
 #include "tools/bake/speech/voices.h"
 
+#include <fstream>
 #include <map>
 
-#include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/sounds/audio_tools.h"
 
@@ -43,6 +43,15 @@ std::string schemeString(const std::string& text) {
   return out + "\"";
 }
 
+// A file for a program to read in the scratch folder: plain writes, no sync, since nothing
+// outlives the build (a sync costs tens of milliseconds on a busy disk, per file).
+void writeScratch(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+  out.close();
+  if (!out) throw BakeError("cannot write " + file.string());
+}
+
 // One festival run for all phrases. Each phrase's text file is read as text2wave reads it: cut
 // into utterances, each synthesised in turn, their waves joined into one RIFF file.
 void festivalSpeaks(const std::string& voice, const std::vector<std::string>& textFiles,
@@ -63,7 +72,7 @@ void festivalSpeaks(const std::string& voice, const std::vector<std::string>& te
     script +=
         "(glebnik_speak " + schemeString(textFiles[i]) + " " + schemeString(rawFiles[i]) + ")\n";
   fs::path scriptFile = build.scratch() / "speak.scm";
-  writeFileAtomically(scriptFile, script);
+  writeScratch(scriptFile, script);
   build.run({"festival", "-b", scriptFile.string()});
 }
 
@@ -92,7 +101,7 @@ void speakPhrases(const std::string& voice, const std::vector<Phrase>& phrases,
     std::string n = std::to_string(i);
     textFiles.push_back((build.scratch() / ("text-" + n + ".txt")).string());
     rawFiles.push_back((build.scratch() / ("raw-" + n + ".wav")).string());
-    writeFileAtomically(textFiles.back(), phrases[i].text + "\n");
+    writeScratch(textFiles.back(), phrases[i].text + "\n");
   }
   if (speaksInBatches(voice)) {
     festivalSpeaks(voice.substr(std::string(kFestival).size()), textFiles, rawFiles, build);
