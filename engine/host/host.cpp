@@ -155,6 +155,11 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   std::unique_ptr<ScriptPlayer> player;
   if (script) {
     player = std::make_unique<ScriptPlayer>(std::move(*script));
+    if (options.fixedStep)
+      player->setRealClock([] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+      });
     player->start();
   }
   std::unique_ptr<FrameStats> stats;

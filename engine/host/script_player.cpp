@@ -107,6 +107,10 @@ bool ScriptPlayer::eventHeard(const ScriptCommand& c) const {
   return false;
 }
 
+void ScriptPlayer::setRealClock(std::function<double()> clock) {
+  realClock = std::move(clock);
+}
+
 void ScriptPlayer::step(double clock) {
   using Op = ScriptCommand::Op;
   const auto& commands = script.getCommands();
@@ -115,8 +119,12 @@ void ScriptPlayer::step(double clock) {
     if (!started) {
       started = true;
       commandStart = clock;
+      if (realClock) commandStartReal = realClock();
     }
     const double elapsed = clock - commandStart + CLOCK_EPSILON;
+    auto timedOut = [&] {
+      return elapsed > c.seconds && (!realClock || realClock() - commandStartReal > c.seconds);
+    };
     switch (c.op) {
       case Op::Wait:
         if (elapsed < c.seconds) return;
@@ -202,7 +210,7 @@ void ScriptPlayer::step(double clock) {
           advance();
           break;
         }
-        if (elapsed > c.seconds) {
+        if (timedOut()) {
           failure = script.getFileName() + ":" + std::to_string(c.line) + ": until scene " +
                     c.text + " timed out after " + formatSeconds(c.seconds) +
                     " s (running: " + (name.empty() ? "none" : name) + ")";
@@ -214,7 +222,7 @@ void ScriptPlayer::step(double clock) {
           advance();
           break;
         }
-        if (elapsed > c.seconds) {
+        if (timedOut()) {
           failure = script.getFileName() + ":" + std::to_string(c.line) + ": until event " +
                     c.text + (c.hasPayload ? " " + c.payload : "") + " timed out after " +
                     formatSeconds(c.seconds) + " s";

@@ -4,6 +4,7 @@
 // custom events heard. One input event a frame at most, so each touch phase gets its own frame.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,11 @@ class ScriptPlayer {
   void start();
   // Runs commands before a frame; clock is the seconds the host has run so far.
   void step(double clock);
+  // With a real clock (seconds, any origin), an `until` also waits that long in real time
+  // before it times out. A fixed-step run's game time can race far ahead of the moment a
+  // picture decoded or an answer fetched on another thread arrives; the wait for it should
+  // not fail on a busy machine for that. Null (the default) counts game time only.
+  void setRealClock(std::function<double()> clock);
   // Shots asked for since the last call (file names as written in the script).
   std::vector<std::string> takeShots();
   bool hasShotsWaiting() const { return !shots.empty(); }
@@ -53,6 +59,8 @@ class ScriptPlayer {
   size_t index = 0;
   int phase = 0;
   double commandStart = 0;
+  double commandStartReal = 0;
+  std::function<double()> realClock;
   bool started = false;
   bool quit = false;
   std::string failure;

@@ -119,6 +119,33 @@ TEST_F(ScriptPlayerTest, UntilEventTimesOutNamingTheLine) {
   EXPECT_EQ(player->getFailure(), "s.txt:2: until event NEVER timed out after 0.5 s");
 }
 
+TEST_F(ScriptPlayerTest, WithARealClockUntilAlsoWaitsItsTimeoutInRealTime) {
+  // Game time races ahead (a fixed-step run of still frames) while the real clock moves
+  // 0.01 s a frame: the timeout of 0.5 s comes after 50 real hundredths, not 30 game frames.
+  double real = 100.0;
+  engine::InputScript script;
+  std::string error;
+  ASSERT_TRUE(script.parse("until event NEVER 0.5\n", "s.txt", &error)) << error;
+  player = std::make_unique<engine::ScriptPlayer>(script);
+  player->setRealClock([&real] { return real; });
+  player->start();
+  double clock = 0;
+  int frames = 0;
+  for (; frames < 200 && !player->hasFailed(); ++frames) {
+    player->step(clock);
+    director->mainLoop();
+    clock += director->getDeltaTime();
+    real += 0.01;
+  }
+  EXPECT_TRUE(player->hasFailed());
+  EXPECT_GE(frames, 50) << "timed out on game time alone";
+  EXPECT_LE(frames, 53);
+  // Without a real clock the same wait ends on game time alone: 30 frames of 1/60 s.
+  const int gameFrames = play("until event NEVER 0.5\n");
+  EXPECT_TRUE(player->hasFailed());
+  EXPECT_LE(gameFrames, 32);
+}
+
 TEST_F(ScriptPlayerTest, ShotAndQuitStopWhereTheyAre) {
   play("shot a.png\nshot b.png\nquit\ntap 1 1\n");
   EXPECT_TRUE(player->wantsQuit());
