@@ -178,11 +178,28 @@ void Sprite::updateQuadTexCoords() {
   }
 }
 
+namespace {
+
+// Whether a fragment of alpha 0 (and of colour 0 when the texture is premultiplied, as the
+// vertex colour then is) leaves the target as it was under this blend function.
+bool transparentLeavesTarget(const BlendFunc& blend, const Texture2D* texture) {
+  const bool sourceVanishes = blend.src == BlendFunc::ZERO || blend.src == BlendFunc::SRC_ALPHA ||
+                              (blend.src == BlendFunc::ONE && texture->hasPremultipliedAlpha());
+  const bool targetKept =
+      blend.dst == BlendFunc::ONE_MINUS_SRC_ALPHA || blend.dst == BlendFunc::ONE;
+  return sourceVanishes && targetKept;
+}
+
+}  // namespace
+
 void Sprite::draw(Renderer& renderer, const Mat4& transform) {
   Texture2D* texture = getTexture();
   if (!texture) return;
   const Color3B& c = getDisplayedColor();
   const uint8_t opacity = getDisplayedOpacity();
+  // A fully transparent quad through the plain program changes no pixel under most blend
+  // functions, yet costs a draw call (a faded-out hint, say): it is not sent.
+  if (opacity == 0 && !programState && transparentLeavesTarget(blendFunc, texture)) return;
   Color4B color{c.r, c.g, c.b, opacity};
   if (texture->hasPremultipliedAlpha()) {
     color.r = static_cast<uint8_t>((c.r * opacity + 127) / 255);
