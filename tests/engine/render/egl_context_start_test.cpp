@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "engine/core/autorelease_pool.h"
 #include "engine/core/ref_ptr.h"
 #include "engine/render/egl_context.h"
 #include "engine/render/gl_context_state.h"
@@ -23,6 +24,9 @@ TEST(EglContextStart, FirstTextureWaitsForTheContextAndIsUploaded) {
   // Made while the driver may still be loading: the upload itself is where the wait happens.
   engine::RefPtr<engine::Texture2D> texture(engine::Texture2D::createWithData(
       pixels, sizeof pixels, engine::PixelFormat::RGBA8888, 4, 4, true));
+  // No frame loop drains the factory's reference here; the texture is ours alone, and goes
+  // before the context does.
+  engine::AutoreleasePool::getInstance().clear();
   ASSERT_NE(texture, nullptr);
   EXPECT_TRUE(GLContextState::hasCurrentContext());
   EXPECT_NE(texture->getName(), 0u);

@@ -158,7 +158,9 @@ TEST_F(Packs, FromTheLocalFolderItIsUnpackedAndFoundThroughTheSearchPaths) {
 TEST_F(Packs, OverHttpProgressGrowsAsTheBytesArrive) {
   platform_test::PackServer server;
   const std::string archive = tarOf(kGoodPack);
-  server.set("/packs/XX.tar", {200, archive, std::string::npos, 20});
+  // The main thread reports what arrived since its last frame; pauses well beyond a frame keep
+  // the five pieces apart on a busy machine too.
+  server.set("/packs/XX.tar", {200, archive, std::string::npos, 80});
   list(archive);
   GameOptions::getInstance().packsUrl = server.base() + "/packs/";
   EXPECT_EQ(load(), 2);
