@@ -31,12 +31,14 @@ const std::string kModelling = kCharacterRow +
                                "until scene Clay 10\nwait 1.0\n";
 // The finger stays down: the 360 view is open when back comes.
 const std::string k360 = kModelling + "down 1110 360\nwait 1.0\nmove 1190 360\nwait 0.2\n";
-// The next button held fast-forwards the lesson; the finale plays out.
-const std::string kFinal = kModelling +
-                           "down 1436 60\nuntil scene FinalScene 60\nup 1436 60\n"
-                           "until event AUDIO_FINISH LIPS 40\nwait 0.5\n";
-// The camera button, top right; the run hands over a picture as the camera's.
-const std::string kPhoto = kFinal + "tap 1391 653\nuntil scene ShareScene 20\nwait 0.5\n";
+// The next button held fast-forwards the lesson to the final scene, in its first phase.
+const std::string kFinal =
+    kModelling + "down 1436 60\nuntil scene FinalScene 60\nup 1436 60\nwait 1.0\n";
+// The camera button flies in (top right) once the praise has ended; the run hands over a
+// picture as the camera's.
+const std::string kPhoto = kFinal +
+                           "until event AUDIO_FINISH DONE_FINISH_AUDIO 20\nwait 0.6\n"
+                           "tap 1391 653\nuntil scene ShareScene 20\nwait 0.5\n";
 const std::string kGate = kSetRow + "tap 1437 43\nwait 0.5\n";
 const std::string kSettings = kGate + "text \"25\"\ntap 1162 187\nwait 0.5\n";
 const std::string kInfo = kSettings + "tap 371 287\nwait 0.5\n";
