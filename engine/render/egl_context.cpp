@@ -16,81 +16,6 @@ bool setError(std::string* error, const std::string& reason) {
   if (error) *error = reason;
   return false;
 }
-
-GLuint compile(GLenum type, const char* source) {
-  const GLuint shader = glCreateShader(type);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  return shader;
-}
-
-// One small textured, blended quad drawn and thrown away: a software GL's shader compiler does
-// its one-time start-up here, on the helper thread, instead of in the launch's first frame.
-void warmUp() {
-  const GLuint program = glCreateProgram();
-  const GLuint vs = compile(GL_VERTEX_SHADER,
-                            "attribute vec4 a_position; attribute vec2 a_texCoord; "
-                            "attribute vec4 a_color; varying vec2 v_uv; varying vec4 v_color; "
-                            "void main() { gl_Position = a_position; v_uv = a_texCoord; "
-                            "v_color = a_color; }");
-  const GLuint fs = compile(GL_FRAGMENT_SHADER,
-                            "precision mediump float; uniform sampler2D u_texture; "
-                            "varying vec2 v_uv; varying vec4 v_color; "
-                            "void main() { gl_FragColor = texture2D(u_texture, v_uv) * v_color; }");
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glBindAttribLocation(program, 0, "a_position");
-  glBindAttribLocation(program, 1, "a_color");
-  glBindAttribLocation(program, 2, "a_texCoord");
-  glLinkProgram(program);
-  GLuint fbo = 0, colour = 0, texture = 0;
-  glGenFramebuffers(1, &fbo);
-  glGenRenderbuffers(1, &colour);
-  glBindRenderbuffer(GL_RENDERBUFFER, colour);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, 8, 8);
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-  const uint8_t texel[4] = {255, 255, 255, 255};
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  const float position[] = {-1, -1, 0, 1, 1, -1, 0, 1, -1, 1, 0, 1, 1, 1, 0, 1};
-  const float uv[] = {0, 0, 1, 0, 0, 1, 1, 1};
-  const uint8_t rgba[] = {255, 255, 255, 255, 255, 255, 255, 255,
-                          255, 255, 255, 255, 255, 255, 255, 255};
-  glUseProgram(program);
-  glViewport(0, 0, 8, 8);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, position);
-  glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, 0, rgba);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, uv);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  glFinish();
-  glDisableVertexAttribArray(0);
-  glDisableVertexAttribArray(1);
-  glDisableVertexAttribArray(2);
-  // Handed over as a new context is: the renderer relies on GL's defaults.
-  glDisable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ZERO);
-  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glViewport(0, 0, 0, 0);
-  glUseProgram(0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDeleteTextures(1, &texture);
-  glDeleteRenderbuffers(1, &colour);
-  glDeleteFramebuffers(1, &fbo);
-  glDeleteProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-}
 }  // namespace
 
 std::unique_ptr<EglContext> EglContext::create(int width, int height, std::string* error) {
@@ -108,15 +33,7 @@ std::unique_ptr<EglContext> EglContext::start(int width, int height) {
   result->width = width;
   result->height = height;
   EglContext* context = result.get();
-  context->starting = std::thread([context] {
-    if (!context->makeContext(&context->startError)) return;
-    auto* display = static_cast<EGLDisplay>(context->display);
-    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE,
-                        static_cast<EGLContext>(context->context)))
-      return;
-    warmUp();
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-  });
+  context->starting = std::thread([context] { context->makeContext(&context->startError); });
   GLContextState::setPendingContext([context] { context->finishStart(); });
   return result;
 }

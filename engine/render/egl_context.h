@@ -21,9 +21,7 @@ class EglContext {
   // The same context, begun on a helper thread: loading the GL driver is the slowest part of a
   // launch and the first work of a launch needs no GL. It is made current on the calling thread
   // by finishStart(), which GLContextState calls for the first engine object that needs GL on
-  // this thread (see gl_context_state.h); until then no context is current here. The helper
-  // also draws one throw-away quad, so that a software GL's shader compiler has started up
-  // before the first frame needs it.
+  // this thread (see gl_context_state.h); until then no context is current here.
   static std::unique_ptr<EglContext> start(int width, int height);
   // Waits for the helper and makes the context current on this thread. False with the reason
   // in *error when it could not be made; a later call gives the same answer.

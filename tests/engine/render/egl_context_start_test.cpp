@@ -48,33 +48,6 @@ TEST(EglContextStart, FirstTextureWaitsForTheContextAndIsUploaded) {
   EXPECT_EQ(read[0], 0);
 }
 
-// The helper thread draws once to warm the driver up; the context still arrives as a new one
-// is, since the renderer relies on GL's defaults.
-TEST(EglContextStart, TheContextArrivesWithGlsDefaults) {
-  auto context = EglContext::start(16, 16);
-  ASSERT_TRUE(context->finishStart());
-  GLint value = -1;
-  EXPECT_FALSE(glIsEnabled(GL_BLEND));
-  glGetIntegerv(GL_BLEND_SRC_RGB, &value);
-  EXPECT_EQ(value, GL_ONE);
-  glGetIntegerv(GL_BLEND_DST_RGB, &value);
-  EXPECT_EQ(value, GL_ZERO);
-  glGetIntegerv(GL_CURRENT_PROGRAM, &value);
-  EXPECT_EQ(value, 0);
-  glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
-  EXPECT_EQ(value, 0);
-  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &value);
-  EXPECT_EQ(value, 0);
-  for (GLuint attribute = 0; attribute < 3; ++attribute) {
-    glGetVertexAttribiv(attribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &value);
-    EXPECT_EQ(value, GL_FALSE) << attribute;
-  }
-  // The framebuffer bound is the context's own, complete one.
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &value);
-  EXPECT_EQ(static_cast<unsigned>(value), context->getFramebuffer());
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-}
-
 TEST(EglContextStart, OtherThreadsDoNotCompleteIt) {
   auto context = EglContext::start(16, 16);
   bool seenElsewhere = true;
