@@ -37,12 +37,14 @@ bool syncFile(const std::string& path, std::string* error) {
   return synced == 0 || fail(error, "fsync failed", syncError);
 }
 
-bool renameOver(const std::string& temporary, const std::string& target, std::string* error) {
+bool renameOver(const std::string& temporary, const std::string& target, std::string* error,
+                bool syncFolder = true) {
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     const int renameError = errno;
     ::unlink(temporary.c_str());
     return fail(error, "rename failed", renameError);
   }
+  if (!syncFolder) return true;
   const int folder = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return fail(error, "cannot open the folder to sync it", errno);
   const int synced = ::fsync(folder);
@@ -85,7 +87,9 @@ int createTemporary(const std::string& target, std::string* temporary, std::stri
   return fd;
 }
 
-bool commit(const std::string& temporary, const std::string& target, std::string* error) {
+bool commit(const std::string& temporary, const std::string& target, std::string* error,
+            Sync sync) {
+  if (sync == Sync::Renamed) return renameOver(temporary, target, error, false);
   if (!syncFile(temporary, error)) {
     ::unlink(temporary.c_str());
     return false;

@@ -21,9 +21,15 @@ constexpr size_t kRandomLength = 6;
 // returns its descriptor, its path in *temporary; -1 with the reason in *error.
 int createTemporary(const std::string& target, std::string* temporary, std::string* error);
 
-// Syncs `temporary`, renames it over `target` and syncs the folder, so the rename survives a
-// power cut. On failure the temporary is removed and *error says why.
-bool commit(const std::string& temporary, const std::string& target, std::string* error);
+// Whether a commit also waits for the disk. Durable survives a power cut; Renamed only survives
+// the process being killed (the rename is still atomic), for scratch files written again each
+// time they are needed, where a sync would cost more than the work that made them.
+enum class Sync { Durable, Renamed };
+
+// Syncs `temporary`, renames it over `target` and syncs the folder (Sync::Durable), or only
+// renames it (Sync::Renamed). On failure the temporary is removed and *error says why.
+bool commit(const std::string& temporary, const std::string& target, std::string* error,
+            Sync sync = Sync::Durable);
 
 // The whole of `data` as the new content of `target`; false with the reason in *error and the
 // target untouched.

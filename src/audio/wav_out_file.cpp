@@ -149,7 +149,11 @@ void WavOutFile::close() {
   ok = std::fclose(fptr) == 0 && ok;
   fptr = nullptr;
   if (!temporaryPath.empty()) {
-    if (ok && engine::atomic_file::commit(temporaryPath, targetPath, nullptr)) return;
+    // The pitched phrase is written anew for every finale: a kill still leaves the old file or
+    // the new one, and waiting for the disk would make it slower than the phrase's own work.
+    if (ok && engine::atomic_file::commit(temporaryPath, targetPath, nullptr,
+                                          engine::atomic_file::Sync::Renamed))
+      return;
     removeTemporary();
     ok = false;
   }
