@@ -150,7 +150,7 @@ bool ParentGate::show(const std::string& url) {
   }
   if (shownGate) shownGate->finish(Outcome::Silent);
   auto* gate = new ParentGate();
-  if (!engine::autoreleaseIf(gate, gate->init(url, forAction))) return false;
+  if (!engine::autoreleaseIf(gate, gate->initWithRequest(url, forAction))) return false;
   scene->addChild(gate, kGateZOrder);
   shownGate = gate;
   return true;
@@ -171,7 +171,7 @@ std::string ParentGate::questionText(int a, int b) {
   return replaceAll(replaceAll(text, "{a}", word(a)), "{b}", word(b));
 }
 
-bool ParentGate::init(const std::string& gateUrl, bool forAction) {
+bool ParentGate::initWithRequest(const std::string& gateUrl, bool forAction) {
   if (!Layer::init()) return false;
   url = gateUrl;
   guardsAction = forAction;

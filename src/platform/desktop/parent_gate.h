@@ -72,7 +72,7 @@ class ParentGate : public engine::Layer, public engine::TextFieldDelegate {
   static constexpr size_t kMaxDigits = 2;  // 9 to 81
 
   ParentGate() = default;
-  bool init(const std::string& url, bool forAction);
+  bool initWithRequest(const std::string& url, bool forAction);
   void setupGUI();
   void addListeners();
   void newQuestion();
