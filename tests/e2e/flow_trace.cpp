@@ -5,6 +5,13 @@
 
 namespace flow_trace {
 
+testing_support::HeadlessRun playScript(const testing_support::TempDir& dir,
+                                        const std::string& script) {
+  return testing_support::runHeadless(
+      GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir,
+      {"--script", std::string(GLEBNIK_E2E_SCRIPTS) + "/" + script});
+}
+
 int frameOf(const nlohmann::json& record) {
   return record.value("frame", -1);
 }

@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "support/headless_run.h"
+
 namespace flow_trace {
 
 using Records = std::vector<nlohmann::json>;
 using Match = std::function<bool(const nlohmann::json&)>;
+
+// The game played headless through tests/e2e/scripts/`script`, its trace and output returned.
+testing_support::HeadlessRun playScript(const testing_support::TempDir& dir,
+                                        const std::string& script);
 
 int frameOf(const nlohmann::json& record);
 

@@ -23,6 +23,7 @@ using flow_trace::firstAfter;
 using flow_trace::frameOf;
 using flow_trace::isNarration;
 using flow_trace::ofKind;
+using flow_trace::playScript;
 using flow_trace::Records;
 using nlohmann::json;
 
@@ -36,9 +37,7 @@ int settingFrame(const Records& trace, const std::string& key, const json& value
 
 TEST(LanguageMidRun, TheNextScreensShowAndSpeakTheNewLanguage) {
   testing_support::TempDir dir;
-  const testing_support::HeadlessRun run =
-      testing_support::runHeadless(GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir,
-                                   {"--script", GLEBNIK_E2E_SCRIPTS "/language_mid_run.txt"});
+  const testing_support::HeadlessRun run = playScript(dir, "language_mid_run.txt");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Records& trace = run.trace;
   const int change = settingFrame(trace, "LANG", "BR");
@@ -78,9 +77,7 @@ TEST(LanguageMidRun, TheNextScreensShowAndSpeakTheNewLanguage) {
 
 TEST(SoundOffBetweenLessons, SilentWhileOffTheLessonRunsOnAndSoundComesBack) {
   testing_support::TempDir dir;
-  const testing_support::HeadlessRun run =
-      testing_support::runHeadless(GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir,
-                                   {"--script", GLEBNIK_E2E_SCRIPTS "/sound_off_lesson.txt"});
+  const testing_support::HeadlessRun run = playScript(dir, "sound_off_lesson.txt");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Records& trace = run.trace;
   const int off = settingFrame(trace, "SOUND_ON_OFF", "!");

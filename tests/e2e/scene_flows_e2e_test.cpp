@@ -18,6 +18,7 @@ namespace {
 using flow_trace::firstAfter;
 using flow_trace::frameOf;
 using flow_trace::ofKind;
+using flow_trace::playScript;
 using flow_trace::Records;
 using flow_trace::sceneSwitches;
 using nlohmann::json;
@@ -38,9 +39,7 @@ class HomeFromALesson : public testing::TestWithParam<HomeCase> {};
 TEST_P(HomeFromALesson, BackAtTheCarouselWithNothingOfTheLessonLeft) {
   const HomeCase& c = GetParam();
   testing_support::TempDir dir;
-  const testing_support::HeadlessRun run =
-      testing_support::runHeadless(GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir,
-                                   {"--script", std::string(GLEBNIK_E2E_SCRIPTS) + "/" + c.script});
+  const testing_support::HeadlessRun run = playScript(dir, c.script);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Records& trace = run.trace;
 
@@ -107,9 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FinalSceneBack, TheModellingSceneAnswersAgainAtItsLastStep) {
   testing_support::TempDir dir;
-  const testing_support::HeadlessRun run =
-      testing_support::runHeadless(GLEBNIK_EXECUTABLE, GLEBNIK_BAKED_ASSETS, dir,
-                                   {"--script", GLEBNIK_E2E_SCRIPTS "/final_back.txt"});
+  const testing_support::HeadlessRun run = playScript(dir, "final_back.txt");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Records& trace = run.trace;
 
