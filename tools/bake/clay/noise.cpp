@@ -29,25 +29,61 @@ float lerp(float a, float b, float t) {
 }
 }  // namespace
 
-float valueNoise(const glm::vec3& p, uint32_t seed) {
+namespace {
+
+// The eight lattice values round one cell.
+struct Cell {
+  int x = 0, y = 0, z = 0;
+  float c[8];
+};
+
+void fillCell(Cell& cell, int x, int y, int z, uint32_t seed) {
+  cell.x = x;
+  cell.y = y;
+  cell.z = z;
+  cell.c[0] = latticeValue(x, y, z, seed);
+  cell.c[1] = latticeValue(x + 1, y, z, seed);
+  cell.c[2] = latticeValue(x, y + 1, z, seed);
+  cell.c[3] = latticeValue(x + 1, y + 1, z, seed);
+  cell.c[4] = latticeValue(x, y, z + 1, seed);
+  cell.c[5] = latticeValue(x + 1, y, z + 1, seed);
+  cell.c[6] = latticeValue(x, y + 1, z + 1, seed);
+  cell.c[7] = latticeValue(x + 1, y + 1, z + 1, seed);
+}
+
+// The noise at p, reusing `cell` when p lies in it (the lattice values are a pure function of
+// the cell, so the result is the same either way).
+float noiseIn(Cell& cell, bool& filled, const glm::vec3& p, uint32_t seed) {
   float fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
   int x = static_cast<int>(fx), y = static_cast<int>(fy), z = static_cast<int>(fz);
+  if (!filled || x != cell.x || y != cell.y || z != cell.z) {
+    fillCell(cell, x, y, z, seed);
+    filled = true;
+  }
   float u = fade(p.x - fx), v = fade(p.y - fy), w = fade(p.z - fz);
-  float c000 = latticeValue(x, y, z, seed), c100 = latticeValue(x + 1, y, z, seed);
-  float c010 = latticeValue(x, y + 1, z, seed), c110 = latticeValue(x + 1, y + 1, z, seed);
-  float c001 = latticeValue(x, y, z + 1, seed), c101 = latticeValue(x + 1, y, z + 1, seed);
-  float c011 = latticeValue(x, y + 1, z + 1, seed), c111 = latticeValue(x + 1, y + 1, z + 1, seed);
-  float a = lerp(lerp(c000, c100, u), lerp(c010, c110, u), v);
-  float b = lerp(lerp(c001, c101, u), lerp(c011, c111, u), v);
+  const float* c = cell.c;
+  float a = lerp(lerp(c[0], c[1], u), lerp(c[2], c[3], u), v);
+  float b = lerp(lerp(c[4], c[5], u), lerp(c[6], c[7], u), v);
   return lerp(a, b, w) * 2.0f - 1.0f;
+}
+
+}  // namespace
+
+float valueNoise(const glm::vec3& p, uint32_t seed) {
+  Cell cell;
+  bool filled = false;
+  return noiseIn(cell, filled, p, seed);
 }
 
 glm::vec3 valueNoiseGradient(const glm::vec3& p, uint32_t seed) {
   const float h = 0.05f;
-  return glm::vec3(
-             valueNoise(p + glm::vec3(h, 0, 0), seed) - valueNoise(p - glm::vec3(h, 0, 0), seed),
-             valueNoise(p + glm::vec3(0, h, 0), seed) - valueNoise(p - glm::vec3(0, h, 0), seed),
-             valueNoise(p + glm::vec3(0, 0, h), seed) - valueNoise(p - glm::vec3(0, 0, h), seed)) /
+  // The six samples nearly always share one cell: hash its corners once.
+  Cell cell;
+  bool filled = false;
+  auto at = [&](const glm::vec3& q) { return noiseIn(cell, filled, q, seed); };
+  return glm::vec3(at(p + glm::vec3(h, 0, 0)) - at(p - glm::vec3(h, 0, 0)),
+                   at(p + glm::vec3(0, h, 0)) - at(p - glm::vec3(0, h, 0)),
+                   at(p + glm::vec3(0, 0, h)) - at(p - glm::vec3(0, 0, h))) /
          (2.0f * h);
 }
 
