@@ -7,6 +7,7 @@
 #include <glm/matrix.hpp>
 #include <limits>
 
+#include "tools/bake/clay/field_distance.h"
 #include "tools/bake/clay/noise.h"
 #include "tools/bake/clay/sdf_math.h"
 
@@ -140,7 +141,7 @@ Scene::Scene(const Figure& figure, const Pose& pose) {
 }
 
 float Scene::pieceDistance(const ScenePiece& piece, const glm::vec3& p) const {
-  return fieldDistance(piece.field, piece.toLocal * (p - piece.origin)) * piece.distanceScale;
+  return distanceToField(piece.field, piece.toLocal * (p - piece.origin)) * piece.distanceScale;
 }
 
 float Scene::distance(const glm::vec3& p, const PieceList& list) const {
@@ -156,7 +157,7 @@ float Scene::distance(const glm::vec3& p, const PieceList& list) const {
     glm::vec3 offset = p - piece.boundCentre;
     float outside = glm::length(offset) - piece.boundRadius;
     if (outside > d + piece.blend) continue;
-    d = smoothUnion(d, fieldDistance(piece.field, piece.toLocal * offset) * piece.distanceScale,
+    d = smoothUnion(d, distanceToField(piece.field, piece.toLocal * offset) * piece.distanceScale,
                     piece.blend);
   }
   return d;
@@ -168,7 +169,7 @@ SurfacePoint Scene::surface(const glm::vec3& p, const PieceList& list) const {
   for (uint16_t index : list) {
     const ScenePiece& piece = parts[index];
     glm::vec3 local = piece.toLocal * (p - piece.origin);
-    ShapeSample sample = fieldSample(piece.field, local);
+    ShapeSample sample = sampleField(piece.field, local);
     float di = sample.distance * piece.distanceScale;
     if (piece.carve) {
       out.distance = smoothSubtract(out.distance, di, piece.blend);

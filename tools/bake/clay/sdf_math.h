@@ -11,8 +11,10 @@ namespace clay {
 
 // Union that grows a fillet of about k/4 where two fields meet, like clay pressed together.
 inline float smoothUnion(float a, float b, float k) {
-  if (k <= 0.0f) return std::min(a, b);
-  float h = std::max(k - std::fabs(a - b), 0.0f) / k;
+  // Fields a fillet apart do not blend (h would be 0): skip the division, the result is the same.
+  float gap = k - std::fabs(a - b);
+  if (k <= 0.0f || gap <= 0.0f) return std::min(a, b);
+  float h = gap / k;
   return std::min(a, b) - h * h * k * 0.25f;
 }
 
