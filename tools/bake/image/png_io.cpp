@@ -36,9 +36,9 @@ std::string encodePng(const Image& image) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGBA;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.rgba.data(), 0, nullptr))
-    throw BakeError(std::string("cannot encode PNG: ") + png.message);
+  // One pass into a buffer of the largest size the picture can take: asking for the size first
+  // would compress every picture twice.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
   std::string bytes(size, '\0');
   if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.rgba.data(), 0, nullptr))
     throw BakeError(std::string("cannot encode PNG: ") + png.message);
