@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 
 #include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
+#include "tools/bake/sounds/mp3_encoder.h"
 
 namespace bake {
 
@@ -23,12 +25,18 @@ void runSox(BuildContext& context, const std::vector<std::string>& inputs,
   context.run(argv);
 }
 
-void runLame(BuildContext& context, const std::string& wav, const std::string& mp3) {
-  context.run(
-      {"lame", "--silent", "--noreplaygain", "-q", "2", "--cbr", "-b", "128", "-m", "m", wav, mp3});
+void runLame(BuildContext&, const std::string& wav, const std::string& mp3) {
+  int rate = 0;
+  std::vector<int16_t> samples = readWavSamples(wav, &rate);
+  std::string bytes = encodeMp3(samples, rate);
+  // The product's own output (or scratch): the baker syncs and renames it when the build is done.
+  std::ofstream out(mp3, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw BakeError("cannot write " + mp3);
 }
 
-std::vector<int16_t> readWavSamples(const std::string& path) {
+std::vector<int16_t> readWavSamples(const std::string& path, int* sampleRate) {
   std::string bytes = readFileBytes(path);
   auto u32 = [&](size_t at) {
     uint32_t v;
@@ -38,7 +46,7 @@ std::vector<int16_t> readWavSamples(const std::string& path) {
   if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0)
     throw BakeError(path + ": not a WAV file");
   size_t at = 12;
-  int bits = 0, channels = 0;
+  int bits = 0, channels = 0, rate = 0;
   while (at + 8 <= bytes.size()) {
     std::string tag = bytes.substr(at, 4);
     uint32_t size = u32(at + 4);
@@ -47,8 +55,10 @@ std::vector<int16_t> readWavSamples(const std::string& path) {
       channels &= 0xffff;
       std::memcpy(&bits, bytes.data() + at + 22, 2);
       bits &= 0xffff;
+      rate = static_cast<int>(u32(at + 12));
     } else if (tag == "data") {
       if (bits != 16 || channels != 1) throw BakeError(path + ": not mono 16-bit PCM");
+      if (sampleRate) *sampleRate = rate;
       size_t count = std::min<size_t>(size, bytes.size() - at - 8) / 2;
       std::vector<int16_t> samples(count);
       std::memcpy(samples.data(), bytes.data() + at + 8, count * 2);
