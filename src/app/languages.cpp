@@ -9,7 +9,8 @@ const std::vector<std::string>& gameLanguages() {
 }
 
 const std::vector<std::string>& narrationLanguages() {
-  static const std::vector<std::string> languages = {"EN", "BR"};
+  static const std::vector<std::string> languages = {"EN", "FR", "DE", "SP",
+                                                     "IT", "PT", "SE", "BR"};
   return languages;
 }
 
