@@ -141,6 +141,9 @@ class CharacterStage : public Stage {
     Product xml;
     xml.id = "characters:" + n + "/xml";
     xml.inputs = {file};
+    // The files list a narration child per language: a language added is a new XML.
+    for (const std::string& language : narrationLanguages())
+      xml.params += language + " ";
     xml.outputs = {n + "/" + n + ".xml", n + "/360.xml", n + "/Finish.xml", n + "/Start.xml"};
     xml.build = [file, n](BuildContext& build) {
       guarded([&] {
