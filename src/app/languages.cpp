@@ -9,8 +9,8 @@ const std::vector<std::string>& gameLanguages() {
 }
 
 const std::vector<std::string>& narrationLanguages() {
-  static const std::vector<std::string> languages = {"EN", "FR", "DE", "SP",
-                                                     "IT", "PT", "SE", "BR"};
+  static const std::vector<std::string> languages = {"EN", "FR", "DE", "RU", "SP",
+                                                     "IT", "PT", "UA", "SE", "BR"};
   return languages;
 }
 
