@@ -16,7 +16,8 @@ const std::string* voiceFor(const std::string& language) {
       {"FR", "fr-fr"},
       {"DE", "de"},
       {"RU", "ru"},
-      {"CH", "cmn"},
+      // Plain "cmn" reads each character's pinyin as English letters; this one speaks Mandarin.
+      {"CH", "cmn-latn-pinyin"},
       {"SP", "es"},
       {"IT", "it"},
       {"PT", "pt"},
