@@ -254,6 +254,13 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     }
   }
 
+  if (Trace::getInstance().isOpen()) {
+    // The wall clock when the run decided to end, for measuring what the exit costs.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    Trace::getInstance().write(
+        "exit",
+        {{"realtime_ns", std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()}});
+  }
   if (stats && !stats->write()) exitCode = exitCode ? exitCode : 1;
   player.reset();
   AudioEngine::endForExit();
