@@ -13,31 +13,19 @@
 #include "engine/core/ref_ptr.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
+#include "game_fuzz_support.h"
 #include "lesson/lesson_script_reader.h"
 #include "lesson/player.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using fuzz_support::check;
 
 void setUpOnce() {
-  Parameters* p = Parameters::getInstance();
-  p->visibleWidth = 1480;
-  p->visibleHeight = 720;
-  p->figureAreaWidth = 720;
-  p->layoutScale = 0.5f;
-  p->textureScale = 1.0f;
-  static const engine::RefPtr<engine::Texture2D> atlas(engine::Texture2D::create(256, 256));
-  float size = 10;
-  for (const char* name : {"white.png", "a.png", "b.png", "c.png", "d.png", "e.png"}) {
-    engine::SpriteFrameCache::getInstance().addSpriteFrame(
-        engine::SpriteFrame::create(atlas, engine::Rect(0, 0, size, size)), name);
-    size += 40;
-  }
-  // The reader's diagnostics would drown the fuzzer's own output.
-  if (!std::freopen("/dev/null", "w", stdout)) std::perror("fuzz_lesson_script");
+  fuzz_support::setScreen(720, 0.5f);
+  fuzz_support::addFixtureFrames({"white.png", "a.png", "b.png", "c.png", "d.png", "e.png"}, 10,
+                                 40);
+  fuzz_support::silenceStandardOutput("fuzz_lesson_script");
 }
 
 void checkRecords(const std::vector<PNode>& records, const Player& player) {

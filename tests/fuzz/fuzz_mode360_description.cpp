@@ -18,29 +18,19 @@
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
 #include "finale/figure360.h"
+#include "game_fuzz_support.h"
 #include "lesson/current_animal_config.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
+using fuzz_support::check;
 
 void setUpOnce() {
-  Parameters* p = Parameters::getInstance();
-  p->visibleWidth = 1480;
-  p->visibleHeight = 720;
-  p->figureAreaWidth = 720;
-  p->layoutScale = 0.5f;
-  p->textureScale = 1.0f;
-  static const engine::RefPtr<engine::Texture2D> atlas(engine::Texture2D::create(256, 256));
-  for (const char* name : {"a.png", "b.png", "c.png", "p0.png", "p1.png"})
-    engine::SpriteFrameCache::getInstance().addSpriteFrame(
-        engine::SpriteFrame::create(atlas, engine::Rect(0, 0, 40, 40)), name);
+  fuzz_support::setScreen(720, 0.5f);
+  fuzz_support::addFixtureFrames({"a.png", "b.png", "c.png", "p0.png", "p1.png"}, 40);
   // No "Fuzz/Finish.xml" is found: the view goes on without a finale.
   CurrentAnimalConfig::create("Fuzz", "d9487a", {0.5f, 0.5f}, {400, 600}, 0, 0);
-  // The readers' diagnostics would drown the fuzzer's own output.
-  if (!std::freopen("/dev/null", "w", stdout)) std::perror("fuzz_mode360_description");
+  fuzz_support::silenceStandardOutput("fuzz_mode360_description");
 }
 
 // Runs an action to its end, or for a long while if the file made it endless.

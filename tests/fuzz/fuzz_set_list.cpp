@@ -20,34 +20,22 @@
 #include "engine/io/file_utils.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
+#include "game_fuzz_support.h"
 #include "menus/paralax_sprite.h"
 #include "menus/sets.h"
 
 namespace {
 
+using fuzz_support::check;
+
 std::string folder;
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
 void setUpOnce() {
-  Parameters* p = Parameters::getInstance();
-  p->visibleWidth = 1480;
-  p->visibleHeight = 720;
-  p->figureAreaWidth = 740;
-  p->layoutScale = 0.46875f;
-  p->textureScale = 0.9375f;
-  char pattern[] = "/tmp/fuzz_set_list.XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  folder = pattern;
-  engine::FileUtils::getInstance().setSearchPaths({folder});
-  static const engine::RefPtr<engine::Texture2D> atlas(engine::Texture2D::create(64, 64));
-  for (const char* name : {"a.png", "a_b.png", "t0.png", "t1.png", "t2.png", "i0.png"})
-    engine::SpriteFrameCache::getInstance().addSpriteFrame(
-        engine::SpriteFrame::create(atlas, engine::Rect(0, 0, 20, 20)), name);
+  fuzz_support::setScreen(740, 0.46875f);
+  folder = fuzz_support::useFreshSearchFolder("fuzz_set_list");
+  fuzz_support::addFixtureFrames({"a.png", "a_b.png", "t0.png", "t1.png", "t2.png", "i0.png"}, 20);
   // The reader lists every turning frame and names every missing one.
-  if (!std::freopen("/dev/null", "w", stdout)) std::perror("fuzz_set_list");
+  fuzz_support::silenceStandardOutput("fuzz_set_list");
 }
 
 void checkRows(const Sets& sets) {

@@ -22,36 +22,26 @@
 #include "engine/io/file_utils.h"
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/texture2d.h"
+#include "game_fuzz_support.h"
 #include "lesson/current_animal_config.h"
 #include "menus/start.h"
 #include "menus/start_config.h"
 
 namespace {
 
+using fuzz_support::check;
+
 std::string folder;
 
-void check(bool condition) {
-  if (!condition) __builtin_trap();
-}
-
 void setUpOnce() {
-  Parameters* p = Parameters::getInstance();
-  p->visibleWidth = 1480;
-  p->visibleHeight = 720;
-  p->figureAreaWidth = 740;
-  p->layoutScale = 0.46875f;
-  p->textureScale = 0.9375f;
-  char pattern[] = "/tmp/fuzz_start.XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  folder = pattern;
+  fuzz_support::setScreen(740, 0.46875f);
+  folder = fuzz_support::useFreshSearchFolder("fuzz_start");
   std::filesystem::create_directories(folder + "/Fuzz");
-  engine::FileUtils::getInstance().setSearchPaths({folder});
-  static const engine::RefPtr<engine::Texture2D> atlas(engine::Texture2D::create(64, 64));
-  for (const char* name : {"fig.png", "ball.png", "ball_1Y.png", "ball_2R.png", "ball_3C.png",
-                           "ball_4B.png", "ball_5W.png", "plus.png", "ravno.png"})
-    engine::SpriteFrameCache::getInstance().addSpriteFrame(
-        engine::SpriteFrame::create(atlas, engine::Rect(0, 0, 20, 20)), name);
-  if (!std::freopen("/dev/null", "w", stdout)) std::perror("fuzz_start_description");
+  fuzz_support::addFixtureFrames(
+      {"fig.png", "ball.png", "ball_1Y.png", "ball_2R.png", "ball_3C.png", "ball_4B.png",
+       "ball_5W.png", "plus.png", "ravno.png"},
+      20);
+  fuzz_support::silenceStandardOutput("fuzz_start_description");
 }
 
 void runOut(engine::Node* node) {

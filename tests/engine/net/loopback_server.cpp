@@ -1,32 +1,15 @@
 #include "engine/net/loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <stdexcept>
+#include <thread>
 
 namespace net_testing {
 
 namespace {
-
-int bindLoopback(int& port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) throw std::runtime_error("socket() failed");
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw std::runtime_error("bind() failed");
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  port = ntohs(address.sin_port);
-  return fd;
-}
 
 const char* reason(int status) {
   switch (status) {
@@ -47,42 +30,18 @@ const char* reason(int status) {
 
 }  // namespace
 
-LoopbackServer::LoopbackServer(Handler handler) : handler(std::move(handler)) {
-  listener = bindLoopback(boundPort);
-  ::listen(listener, 16);
-  thread = std::thread([this] { serve(); });
-}
+LoopbackServer::LoopbackServer(Handler handler)
+    : handler(std::move(handler)), listener([this](int connection) { answer(connection); }) {}
 
-LoopbackServer::~LoopbackServer() {
-  stopping = true;
-  thread.join();
-  ::close(listener);
-}
+LoopbackServer::~LoopbackServer() = default;
 
 std::string LoopbackServer::url(const std::string& target) const {
-  return "http://127.0.0.1:" + std::to_string(boundPort) + target;
+  return "http://127.0.0.1:" + std::to_string(port()) + target;
 }
 
 std::vector<ReceivedRequest> LoopbackServer::received() const {
   std::lock_guard lock(mutex);
   return requests;
-}
-
-int LoopbackServer::closedPort() {
-  int port = 0;
-  ::close(bindLoopback(port));
-  return port;
-}
-
-void LoopbackServer::serve() {
-  while (!stopping) {
-    pollfd waiting{listener, POLLIN, 0};
-    if (::poll(&waiting, 1, 20) <= 0) continue;
-    const int connection = ::accept(listener, nullptr, nullptr);
-    if (connection < 0) continue;
-    answer(connection);
-    ::close(connection);
-  }
 }
 
 void LoopbackServer::answer(int connection) {
@@ -118,7 +77,7 @@ void LoopbackServer::answer(int connection) {
   const Reply reply = handler(request);
   const auto until =
       std::chrono::steady_clock::now() + std::chrono::duration<double>(reply.delaySeconds);
-  while (!stopping && std::chrono::steady_clock::now() < until)
+  while (!listener.stopping() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   const std::string response = "HTTP/1.1 " + std::to_string(reply.status) + " " +
                                reason(reply.status) +

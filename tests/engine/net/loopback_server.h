@@ -2,12 +2,12 @@
 // a time, answers chosen by a handler. Never reachable from outside the machine.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/loopback_listener.h"
 
 namespace net_testing {
 
@@ -31,24 +31,20 @@ class LoopbackServer {
   explicit LoopbackServer(Handler handler);
   ~LoopbackServer();
 
-  int port() const { return boundPort; }
+  int port() const { return listener.port(); }
   std::string url(const std::string& target) const;
   std::vector<ReceivedRequest> received() const;
 
   // A port on which nothing listens (bound, then closed).
-  static int closedPort();
+  static int closedPort() { return testing_support::LoopbackListener::closedPort(); }
 
  private:
-  void serve();
   void answer(int connection);
 
   Handler handler;
-  int listener = -1;
-  int boundPort = 0;
-  std::atomic<bool> stopping = false;
   mutable std::mutex mutex;
   std::vector<ReceivedRequest> requests;
-  std::thread thread;
+  testing_support::LoopbackListener listener;  // last: it stops before what it answers with
 };
 
 }  // namespace net_testing

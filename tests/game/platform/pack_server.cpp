@@ -1,37 +1,18 @@
 #include "pack_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <stdexcept>
+#include <thread>
 
 namespace platform_test {
 
-PackServer::PackServer() {
-  listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (listener < 0) throw std::runtime_error("socket() failed");
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-    throw std::runtime_error("bind() failed");
-  socklen_t length = sizeof address;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  port = ntohs(address.sin_port);
-  ::listen(listener, 8);
-  thread = std::thread([this] { serve(); });
-}
+PackServer::PackServer() : listener([this](int connection) { answer(connection); }) {}
 
-PackServer::~PackServer() {
-  stopping = true;
-  thread.join();
-  ::close(listener);
-}
+PackServer::~PackServer() = default;
 
 void PackServer::set(const std::string& path, PackReply reply) {
   std::lock_guard lock(mutex);
@@ -39,18 +20,7 @@ void PackServer::set(const std::string& path, PackReply reply) {
 }
 
 std::string PackServer::base() const {
-  return "http://127.0.0.1:" + std::to_string(port);
-}
-
-void PackServer::serve() {
-  while (!stopping) {
-    pollfd waiting{listener, POLLIN, 0};
-    if (::poll(&waiting, 1, 20) <= 0) continue;
-    const int connection = ::accept(listener, nullptr, nullptr);
-    if (connection < 0) continue;
-    answer(connection);
-    ::close(connection);
-  }
+  return "http://127.0.0.1:" + std::to_string(listener.port());
 }
 
 void PackServer::answer(int connection) {
@@ -78,7 +48,7 @@ void PackServer::answer(int connection) {
   ::send(connection, header.data(), header.size(), MSG_NOSIGNAL);
   const size_t end = std::min(reply.cutAfter, reply.body.size());
   constexpr size_t kChunk = 64 * 1024;
-  for (size_t at = 0; at < end && !stopping; at += kChunk) {
+  for (size_t at = 0; at < end && !listener.stopping(); at += kChunk) {
     const size_t size = std::min(kChunk, end - at);
     if (::send(connection, reply.body.data() + at, size, MSG_NOSIGNAL) < 0) return;
     if (reply.chunkDelayMs > 0)

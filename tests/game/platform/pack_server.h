@@ -7,7 +7,8 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
+
+#include "support/loopback_listener.h"
 
 namespace platform_test {
 
@@ -29,16 +30,12 @@ class PackServer {
   int requestCount() const { return requests; }
 
  private:
-  void serve();
   void answer(int connection);
 
-  int listener = -1;
-  int port = 0;
-  std::atomic<bool> stopping = false;
   std::atomic<int> requests = 0;
   std::mutex mutex;
   std::map<std::string, PackReply> replies;
-  std::thread thread;
+  testing_support::LoopbackListener listener;  // last: it stops before what it answers with
 };
 
 }  // namespace platform_test
