@@ -9,8 +9,7 @@ const std::vector<std::string>& gameLanguages() {
 }
 
 const std::vector<std::string>& narrationLanguages() {
-  static const std::vector<std::string> languages = {"EN", "BR"};
-  return languages;
+  return gameLanguages();
 }
 
 bool isGameLanguage(const std::string& code) {

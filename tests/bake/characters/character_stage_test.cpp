@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "app/languages.h"
 #include "support/temp_dir.h"
 #include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/baker.h"
@@ -29,6 +30,8 @@ void copyFixture(const fs::path& sources, const std::string& as) {
   text.replace(at, 14, "character " + as);
   fs::create_directories(sources / "characters" / as);
   bake::writeFileAtomically(sources / "characters" / as / "recipe.txt", text);
+  fs::copy(std::string(GLEBNIK_CHARACTER_FIXTURE) + "/Tiny/narration",
+           sources / "characters" / as / "narration");
 }
 
 bake::BakeResult bakeInto(const fs::path& sources, const fs::path& out) {
@@ -126,8 +129,8 @@ TEST_F(TinyBake, LessonScriptNamesLoadedFramesAndSpokenNarration) {
     for (pugi::xpath_node img : step.select_nodes(".//img"))
       EXPECT_TRUE(half.count(img.node().attribute("src").value()))
           << img.node().attribute("src").value();
-    for (const char* language : {"EN", "BR"}) {
-      std::string text = step.child("Audio").child(language).attribute("text").value();
+    for (const std::string& language : narrationLanguages()) {
+      std::string text = step.child("Audio").child(language.c_str()).attribute("text").value();
       ASSERT_GT(text.size(), 2u);
       std::string name = text.substr(1, text.size() - 2);
       EXPECT_GT(fs::file_size(out() / language / (name + ".mp3")), 1000u) << name;
@@ -175,6 +178,24 @@ TEST_F(TinyBake, ViewFinaleAndColoursNameLoadedFrames) {
   EXPECT_EQ(keys, (std::vector<int>{0, 2}));
   for (const char* which : {"Start", "Clay"})
     EXPECT_STRNE(s.child("Audio").child(which).child("EN").attribute("text").value(), "");
+}
+
+// The game reads a wave only for the pitched voice: every language folder holds the voice's
+// .wav and mp3s for the rest, and nothing else.
+TEST_F(TinyBake, EveryLanguageHasItsNarrationAndOnlyTheVoiceAsAWave) {
+  for (const std::string& language : narrationLanguages()) {
+    std::set<std::string> files, expected = {"Tiny_voice.wav"};
+    for (const char* name : {"s01", "s02", "s03", "start", "clays", "voice", "praise1"})
+      expected.insert(std::string("Tiny_") + name + ".mp3");
+    for (const auto& entry : fs::directory_iterator(out() / language))
+      files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, expected) << language;
+  }
+  std::string wav = bake::readFileBytes(out() / "DE/Tiny_voice.wav");
+  ASSERT_GT(wav.size(), 44u + 2 * 2205);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav[22], 1) << "mono";
+  EXPECT_EQ(wav[34], 16) << "16-bit";
 }
 
 TEST_F(TinyBake, WritesTheContactSheet) {

@@ -74,7 +74,7 @@ characters::Recipe threePieceRecipe(const testing_support::TempDir& dir) {
   };
   replace("show lump\nsay EN Roll", "show lump flat lump\nsay EN Roll");
   replace("show flat\nshow lump\n", "show flat lump flat\nshow lump flat lump\n");
-  return characters::readRecipe(dir.write("Tiny/recipe.txt", text));
+  return characters::parseRecipe(text, dir.write("Tiny/recipe.txt", text));
 }
 
 TEST(LessonSheet, DrawsEveryPictureWholeInItsCell) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "app/languages.h"
 #include "audio/narration_expression.h"
 #include "support/temp_dir.h"
 #include "tools/bake/check/character_check.h"
@@ -47,6 +48,14 @@ std::string turns(int n) {
   return frames;
 }
 
+// The narration holder's children: one per narrated language, all with the same expression.
+std::string everyLanguage(const std::string& expression) {
+  std::string children;
+  for (const std::string& language : narrationLanguages())
+    children += "<" + language + " text=\"" + expression + "\"/>";
+  return children;
+}
+
 // A character as the characters stage bakes it, reduced to what the rules read.
 Tree tinyTree() {
   Tree t;
@@ -62,20 +71,18 @@ Tree tinyTree() {
   t["Carousel/Textures.xml"] =
       "<Textures><Tiny><SD><atlass src=\"Carousel/Tiny/Tiny0\"/></SD></Tiny></Textures>";
   t["Carousel/Tiny/Tiny0.plist"] = "<plist/>";
-  t["Tiny/Tiny.xml"] =
-      "<Figure><Part><Action><Audio><EN text=\"[Tiny_s01]+[Tiny_s02]\"/>"
-      "<BR text=\"[Tiny_s01]+[Tiny_s02]\"/></Audio></Action></Part></Figure>";
+  t["Tiny/Tiny.xml"] = "<Figure><Part><Action><Audio>" + everyLanguage("[Tiny_s01]+[Tiny_s02]") +
+                       "</Audio></Action></Part></Figure>";
   t["Tiny/Start.xml"] =
-      "<Start><Audio><Start><EN text=\"[{Tiny_a}-{Tiny_b}]\"/><BR text=\"[{Tiny_a}-{Tiny_b}]\"/>"
-      "</Start></Audio></Start>";
-  t["Tiny/Finish.xml"] =
-      "<Finish><LipsAudio><EN text=\"[Tiny_voice]\"/><BR text=\"[Tiny_voice]\"/></LipsAudio>"
-      "<DoneAudio><EN text=\"[{Tiny_p1},{Tiny_p2}]\"/><BR text=\"[{Tiny_p1},{Tiny_p2}]\"/>"
-      "</DoneAudio></Finish>";
-  for (const char* language : {"EN", "BR"})
+      "<Start><Audio><Start>" + everyLanguage("[{Tiny_a}-{Tiny_b}]") + "</Start></Audio></Start>";
+  t["Tiny/Finish.xml"] = "<Finish><LipsAudio>" + everyLanguage("[Tiny_voice]") +
+                         "</LipsAudio><DoneAudio>" + everyLanguage("[{Tiny_p1},{Tiny_p2}]") +
+                         "</DoneAudio></Finish>";
+  for (const std::string& language : narrationLanguages()) {
     for (const char* name : {"Tiny_s01", "Tiny_s02", "Tiny_a", "Tiny_b", "Tiny_p1", "Tiny_p2"})
-      t[std::string(language) + "/" + name + ".mp3"] = "sound";
-  t["EN/Tiny_voice.wav"] = t["BR/Tiny_voice.wav"] = "voice";
+      t[language + "/" + name + ".mp3"] = "sound";
+    t[language + "/Tiny_voice.wav"] = "voice";
+  }
   return t;
 }
 
@@ -115,6 +122,17 @@ TEST(CharacterCheck, ReportsEachBrokenRule) {
        "EN/Tiny_b.mp3"},
       {"the voice line lacks its .wav source", [](Tree& t) { t.erase("BR/Tiny_voice.wav"); },
        "BR/Tiny_voice.wav"},
+      {"a German lesson line lacks its file", [](Tree& t) { t.erase("DE/Tiny_s01.mp3"); },
+       "DE/Tiny_s01.mp3"},
+      {"the Swedish voice line has only an mp3",
+       [](Tree& t) {
+         t.erase("SE/Tiny_voice.wav");
+         t["SE/Tiny_voice.mp3"] = "sound";
+       },
+       "SE/Tiny_voice.wav"},
+      {"a narration without its German line",
+       [](Tree& t) { replaceIn(t["Tiny/Tiny.xml"], "<DE text=\"[Tiny_s01]+[Tiny_s02]\"/>", ""); },
+       "Audio has no DE narration"},
       {"a narration without its BR line",
        [](Tree& t) { replaceIn(t["Tiny/Start.xml"], "<BR text=\"[{Tiny_a}-{Tiny_b}]\"/>", ""); },
        "has no BR narration"},

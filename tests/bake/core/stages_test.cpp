@@ -102,8 +102,10 @@ TEST(RealStages, SoundsAndVoicesHaveTheFormsTheGameReads) {
   writeFixture(dir);
   fs::path out = dir.path() / "out";
   bakeInto(dir.path() / "src", out);
-  for (const char* wav :
-       {"EN/encouragement.wav", "BR/encouragement.wav", "SOUND_DESIGN/360_v1.wav"}) {
+  // Encouragement is played as mp3 only; a wave beside it would be read by nothing.
+  EXPECT_FALSE(fs::exists(out / "EN/encouragement.wav"));
+  EXPECT_FALSE(fs::exists(out / "BR/encouragement.wav"));
+  for (const char* wav : {"SOUND_DESIGN/360_v1.wav"}) {
     std::string bytes = readFile((out / wav).string());
     ASSERT_GT(bytes.size(), 44u) << wav;
     EXPECT_EQ(bytes.substr(0, 4), "RIFF") << wav;
@@ -111,7 +113,8 @@ TEST(RealStages, SoundsAndVoicesHaveTheFormsTheGameReads) {
     EXPECT_EQ(bytes[22], 1) << wav << ": mono";
     EXPECT_EQ(bytes[34], 16) << wav << ": 16-bit";
   }
-  for (const char* mp3 : {"EN/encouragement.mp3", "SOUND_DESIGN/T1.mp3", "SOUND_DESIGN/loop.mp3"}) {
+  for (const char* mp3 : {"EN/encouragement.mp3", "BR/encouragement.mp3", "SOUND_DESIGN/T1.mp3",
+                          "SOUND_DESIGN/loop.mp3"}) {
     std::string bytes = readFile((out / mp3).string());
     ASSERT_GT(bytes.size(), 400u) << mp3;
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xff) << mp3 << ": starts with a frame";

@@ -37,9 +37,9 @@ TEST(Voices, AFestivalBatchSpeaksEveryPhraseAsALoneRunDid) {
   ASSERT_TRUE(speaksInBatches(*voice));
   EXPECT_FALSE(speaksInBatches(*voiceFor("BR")));
   TempDir dir;
-  const std::vector<Phrase> phrases = {{"Hop hop! Thank you for making me!", "EN/two"},
-                                       {"Let's make a \"bunny\"!", "EN/quoted"},
-                                       {"Great job!", "EN/short"}};
+  const std::vector<Phrase> phrases = {{"Hop hop! Thank you for making me!", "EN/two", true},
+                                       {"Let's make a \"bunny\"!", "EN/quoted", true},
+                                       {"Great job!", "EN/short", true}};
   {
     BuildContext build(dir.path() / "out", dir.path() / "it's \"odd\" \\ scratch");
     speakPhrases(*voice, phrases, build);
@@ -53,6 +53,26 @@ TEST(Voices, AFestivalBatchSpeaksEveryPhraseAsALoneRunDid) {
     std::string voiceName = voice->substr(voice->find(':') + 1);
     EXPECT_TRUE(batch == aloneWav(voiceName, phrases[i].text, dir, int(i)))
         << phrases[i].base << " differs from a lone run";
+  }
+}
+
+// Only a voice source keeps its wave; the mp3 is the same bytes either way, so dropping the
+// waves nothing reads changed no sound of the game.
+TEST(Voices, OnlyAVoiceSourceKeepsItsWaveAndTheMp3IsTheSameEitherWay) {
+  for (const char* language : {"EN", "DE"}) {
+    TempDir dir;
+    const std::string text = "Roll a ball.";
+    {
+      BuildContext build(dir.path() / "out", dir.path() / "scratch");
+      speakPhrases(*voiceFor(language), {{text, "voice", true}, {text, "plain", false}}, build);
+      build.commit();
+    }
+    fs::path out = dir.path() / "out";
+    EXPECT_TRUE(fs::exists(out / "voice.wav")) << language;
+    EXPECT_FALSE(fs::exists(out / "plain.wav")) << language;
+    std::string plain = readFile((out / "plain.mp3").string());
+    EXPECT_GT(plain.size(), 1000u) << language;
+    EXPECT_TRUE(plain == readFile((out / "voice.mp3").string())) << language;
   }
 }
 

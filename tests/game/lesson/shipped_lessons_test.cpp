@@ -1,7 +1,8 @@
 // Every lesson the game ships, read by the real script reader and walked by the real player
-// against the baked atlases, in both narrated languages: a content change that leaves a step
-// out, names a frame that is not baked or gives the player anything to complain about fails
-// here instead of reaching a child as a silently shorter lesson.
+// against the baked atlases, in every narrated language: a content change that leaves a step
+// out, names a frame that is not baked, names narration the language's folder lacks or gives the
+// player anything to complain about fails here instead of reaching a child as a silently shorter
+// (or silent) lesson.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -15,6 +16,7 @@
 #include "app/parameters.h"
 #include "app/texture_loader.h"
 #include "audio/audio_constructor.h"
+#include "audio/narration_expression.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/offline_audio_backend.h"
 #include "engine/io/file_utils.h"
@@ -23,7 +25,9 @@
 #include "engine/nodes/sprite_frame_cache.h"
 #include "engine/render/texture_cache.h"
 #include "engine/services/device_language.h"
+#include "lesson/action_node.h"
 #include "lesson/current_animal_config.h"
+#include "lesson/disappearance.h"
 #include "lesson/player.h"
 #include "support/engine_test.h"
 #include "support/temp_dir.h"
@@ -66,7 +70,7 @@ void PrintTo(const LessonCase& c, std::ostream* out) {
 std::vector<LessonCase> everyLesson() {
   std::vector<LessonCase> cases;
   for (const std::string& character : shippedCharacters())
-    for (const char* language : {"EN", "BR"})
+    for (const std::string& language : narrationLanguages())
       cases.push_back({character, language});
   return cases;
 }
@@ -204,6 +208,19 @@ TEST_P(ShippedLesson, IsReadWholeAndPlaysToTheEndWithoutADiagnostic) {
   EXPECT_EQ(static_cast<int>(player.steps.size()), expected) << "steps were left out";
   EXPECT_EQ(static_cast<int>(records), expected) << "every step plays once on the way through";
   EXPECT_FALSE(player.canNext());
+
+  // Each step's narration, as the reader chose it for the language, plays files of that
+  // language's folder that were baked.
+  for (size_t i = 0; i < player.steps.size(); ++i) {
+    std::string text;
+    if (auto* action = dynamic_cast<ActionNode*>(player.steps[i].get())) text = action->audioText;
+    if (auto* gone = dynamic_cast<Disappearance*>(player.steps[i].get())) text = gone->audioText;
+    const std::vector<NarrationName> names = NarrationExpression::reachable(text);
+    EXPECT_FALSE(names.empty()) << "step " << i + 1 << " says nothing: \"" << text << "\"";
+    for (const NarrationName& n : names)
+      EXPECT_TRUE(engine::FileUtils::getInstance().isFileExist(c.language + "/" + n.name + ".mp3"))
+          << "step " << i + 1 << " plays " << c.language << "/" << n.name << ".mp3";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, ShippedLesson, ::testing::ValuesIn(everyLesson()),

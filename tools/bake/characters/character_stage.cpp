@@ -3,7 +3,7 @@
 //   <Name>/<Name>.xml, 360.xml, Finish.xml, Start.xml     the lesson and its screens
 //   <Name>/Full/<Name>N.plist/.png, <Name>/Half/<Name>N…   the character's atlases
 //   Carousel/<Name>/<Name>0.plist/.png                     its card, turn and idle frames
-//   EN/<Name>_s01.mp3/.wav …, BR/…                        narration and voice sources
+//   <LANG>/<Name>_s01.mp3 …, <LANG>/<Name>_voice.wav       narration and the voice source
 //   Carousel/AUDIO/<Name>_idle.mp3, <Name>_finish.mp3, <Name>/joke.mp3
 //   Review/<Name>_lesson.png                               the lesson's contact sheet
 //
@@ -141,6 +141,9 @@ class CharacterStage : public Stage {
     Product xml;
     xml.id = "characters:" + n + "/xml";
     xml.inputs = {file};
+    // The files list a narration child per language: a language added is a new XML.
+    for (const std::string& language : narrationLanguages())
+      xml.params += language + " ";
     xml.outputs = {n + "/" + n + ".xml", n + "/360.xml", n + "/Finish.xml", n + "/Start.xml"};
     xml.build = [file, n](BuildContext& build) {
       guarded([&] {
@@ -169,9 +172,10 @@ class CharacterStage : public Stage {
     for (const std::string& language : narrationLanguages()) {
       const std::string* voice = bake::voiceFor(language);
       if (!voice) throw bake::BakeError("no narration voice for the language " + language);
+      // Only the voice phrase is read as a wave (the pitched voice); the rest is played as mp3.
       std::vector<Phrase> all;
       for (const auto& [name, text] : phrases(recipe, language))
-        all.push_back({text, language + "/" + name});
+        all.push_back({text, language + "/" + name, name == narrationName(recipe, "voice")});
       // A voice that starts slowly speaks the character's phrases in one product; otherwise
       // every phrase is a product of its own, so a changed phrase is all that is spoken again.
       std::vector<std::vector<Phrase>> groups;
@@ -188,7 +192,7 @@ class CharacterStage : public Stage {
         p.params = *voice;  // only the phrases matter
         for (const Phrase& phrase : group) {
           p.params += "\n" + phrase.base + "\t" + phrase.text;
-          p.outputs.push_back(phrase.base + ".wav");
+          if (phrase.voiceSource) p.outputs.push_back(phrase.base + ".wav");
           p.outputs.push_back(phrase.base + ".mp3");
         }
         p.build = [v = *voice, group](BuildContext& build) { speakPhrases(v, group, build); };

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "tools/bake/characters/narration_table.h"
 #include "tools/bake/clay/clay_error.h"
 #include "tools/bake/clay/figure_text.h"
 #include "tools/bake/core/atomic_file.h"
@@ -25,6 +26,22 @@ const ClayPiece* Recipe::look(const std::string& n) const {
   for (const ClayPiece& p : looks)
     if (p.name == n) return &p;
   return nullptr;
+}
+
+std::vector<Narration*> Recipe::narrations() {
+  std::vector<Narration*> all;
+  for (Step& s : steps)
+    all.push_back(&s.say);
+  for (Narration* n : {&start, &claysSay, &voice})
+    all.push_back(n);
+  for (Narration& p : praise)
+    all.push_back(&p);
+  return all;
+}
+
+std::vector<const Narration*> Recipe::narrations() const {
+  std::vector<Narration*> all = const_cast<Recipe*>(this)->narrations();
+  return {all.begin(), all.end()};
 }
 
 namespace {
@@ -350,16 +367,19 @@ class Parser {
     if (!sayTo) fail("say belongs after a step, voice, praise, start or clays");
     std::string text = line.substr(line.find(w[1], line.find("say") + 3) + w[1].size());
     text = text.substr(text.find_first_not_of(" \t"));
+    if (!isGameLanguage(w[1])) fail("say needs a language of the game, not '" + w[1] + "'");
     if ((*sayTo).count(w[1])) fail("a second " + w[1] + " text for the same thing");
     (*sayTo)[w[1]] = text;
+    if (w[1] == "EN") recipe.englishLines.emplace(text, number);
   }
 
   // The limits the lesson player relies on, checked once the whole lesson is known.
   void finish() {
     if (recipe.name.empty()) fail("no character line", 1);
+    // English is the key of the translation tables; the other languages are checked once
+    // those are read (readRecipe).
     auto needsSay = [&](const Narration& n, const std::string& what, int at) {
-      for (const std::string& language : narrationLanguages())
-        if (!n.count(language)) fail(what + " has no " + language + " narration", at);
+      if (!n.count("EN")) fail(what + " has no EN narration", at);
     };
     needsSay(recipe.voice, "voice", 1);
     needsSay(recipe.start, "start", 1);
@@ -451,7 +471,10 @@ Recipe readRecipe(const std::filesystem::path& file) {
   } catch (const std::exception&) {
     throw BakeError(file.string() + ": cannot be read");
   }
-  return parseRecipe(text, file);
+  Recipe recipe = parseRecipe(text, file);
+  addTranslations(recipe, file.parent_path() / "narration");
+  requireNarration(recipe, file.parent_path() / "narration", narrationLanguages());
+  return recipe;
 }
 
 }  // namespace characters

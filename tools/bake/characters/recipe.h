@@ -14,10 +14,11 @@
 
 namespace characters {
 
-// The two languages a child can choose (app/languages.h); every narration needs both.
+// The languages the lessons are narrated in (app/languages.h); every phrase needs all of them.
 using ::narrationLanguages;
 
-// Narration text by language code ("EN", "BR").
+// Narration text by language code ("EN", "DE", …). The English text is also the key of the
+// phrase in the character's translation tables (narration_table.h).
 using Narration = std::map<std::string, std::string>;
 
 // A named clay piece in the renderer's piece syntax (the words after "piece" in figure text).
@@ -105,14 +106,22 @@ struct Recipe {
   std::vector<ClayPiece> looks;   // loose pieces as they lie on the table
   std::vector<Step> steps;
   std::filesystem::path source;
+  std::map<std::string, int> englishLines;  // each say EN text -> its first line
+
+  // Every phrase of the character, in the order the narration files are named.
+  std::vector<Narration*> narrations();
+  std::vector<const Narration*> narrations() const;
 
   const ClayPiece* piece(const std::string& n) const;
   const ClayPiece* look(const std::string& n) const;
 };
 
 // Throws bake::BakeError "file:line: what is wrong" for anything it cannot use, including
-// lessons that break the limits the lesson player relies on.
+// lessons that break the limits the lesson player relies on. Every phrase needs its `say EN`;
+// the other languages may come from the translation tables.
 Recipe parseRecipe(const std::string& text, const std::filesystem::path& source);
+// The recipe with the translations of its folder's narration/<LANG>.tsv added; every phrase then
+// needs a text in every narration language.
 Recipe readRecipe(const std::filesystem::path& file);
 
 }  // namespace characters

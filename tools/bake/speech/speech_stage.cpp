@@ -1,6 +1,5 @@
 // Narration from text: assets/speech/<LANG>.tsv holds NAME<TAB>TEXT lines; each becomes the
-// voice source <LANG>/<NAME>.wav (mono 16-bit PCM, the form the pitched-voice reader takes) and
-// the narration <LANG>/<NAME>.mp3.
+// narration <LANG>/<NAME>.mp3. None of them is a pitched voice, so no .wav is kept.
 //
 // The voices and the way a phrase is spoken are tools/bake/speech/voices.h. A phrase is a
 // product of its own, except for a voice that speaks in batches (festival): the file's phrases
@@ -36,15 +35,17 @@ class SpeechStage : public Stage {
           throw BakeError(where + ": \"" + name + "\" is not a file name");
         std::string base = language + "/" + name;
         if (speaksInBatches(*voice)) {
-          batch.push_back({text, base});
+          batch.push_back({text, base, false});
           continue;
         }
         Product p;
         p.id = "speech:" + base;
         p.params = *voice + "\n" + text;  // only this line matters, not the whole file
-        p.outputs = {base + ".wav", base + ".mp3"};
+        p.outputs = {base + ".mp3"};
         std::string v = *voice;
-        p.build = [v, text, base](BuildContext& build) { speakPhrase(v, text, base, build); };
+        p.build = [v, text, base](BuildContext& build) {
+          speakPhrase(v, Phrase{text, base, false}, build);
+        };
         products.push_back(std::move(p));
       }
       if (batch.empty()) continue;
@@ -53,7 +54,6 @@ class SpeechStage : public Stage {
       p.params = *voice;  // only the phrases matter, not the rest of the file
       for (const Phrase& phrase : batch) {
         p.params += "\n" + phrase.base + "\t" + phrase.text;
-        p.outputs.push_back(phrase.base + ".wav");
         p.outputs.push_back(phrase.base + ".mp3");
       }
       std::string v = *voice;

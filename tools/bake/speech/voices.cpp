@@ -16,7 +16,8 @@ const std::string* voiceFor(const std::string& language) {
       {"FR", "fr-fr"},
       {"DE", "de"},
       {"RU", "ru"},
-      {"CH", "cmn"},
+      // Plain "cmn" reads each character's pinyin as English letters; this one speaks Mandarin.
+      {"CH", "cmn-latn-pinyin"},
       {"SP", "es"},
       {"IT", "it"},
       {"PT", "pt"},
@@ -89,9 +90,8 @@ bool speaksInBatches(const std::string& voice) {
   return voice.starts_with(kFestival);
 }
 
-void speakPhrase(const std::string& voice, const std::string& text, const std::string& base,
-                 BuildContext& build) {
-  speakPhrases(voice, {Phrase{text, base}}, build);
+void speakPhrase(const std::string& voice, const Phrase& phrase, BuildContext& build) {
+  speakPhrases(voice, {phrase}, build);
 }
 
 void speakPhrases(const std::string& voice, const std::vector<Phrase>& phrases,
@@ -113,7 +113,11 @@ void speakPhrases(const std::string& voice, const std::vector<Phrase>& phrases,
                  textFiles[i]});
   }
   for (size_t i = 0; i < phrases.size(); ++i) {
-    std::string wav = build.outputPath(phrases[i].base + ".wav").string();
+    // The levelled wave is what lame encodes in either case, so the .mp3 is the same bytes
+    // whether or not the .wav is kept.
+    std::string wav = phrases[i].voiceSource
+                          ? build.outputPath(phrases[i].base + ".wav").string()
+                          : (build.scratch() / ("level-" + std::to_string(i) + ".wav")).string();
     // Trim leading silence, keep a short tail, and bring every phrase to the same level.
     runSox(build, {rawFiles[i]}, wav,
            {"silence", "1", "0.01", "0.5%", "pad", "0", "0.15", "norm", "-1"});

@@ -1,7 +1,8 @@
 // The voices the baker speaks narration with, one per language of the game (app/languages.h),
-// and the one way a phrase is spoken: <base>.wav (mono 16-bit PCM, the voice source) and
-// <base>.mp3. English is spoken by festival with the HTS voice "cmu_us_slt_arctic_hts"; every
-// other language by espeak-ng. Both synthesise deterministically.
+// and the one way a phrase is spoken: <base>.mp3, and for a phrase the game pitches (the
+// character's voice) also <base>.wav (mono 16-bit PCM, the voice source). English is spoken by
+// festival with the HTS voice "cmu_us_slt_arctic_hts"; every other language by espeak-ng. Both
+// synthesise deterministically.
 #pragma once
 
 #include <string>
@@ -16,7 +17,8 @@ const std::string* voiceFor(const std::string& language);
 
 struct Phrase {
   std::string text;
-  std::string base;  // output path without the extension
+  std::string base;          // output path without the extension
+  bool voiceSource = false;  // also write <base>.wav: the game reads only the .mp3 otherwise
 };
 
 // Whether a voice is best spoken many phrases to one start: festival spends a quarter of a
@@ -24,9 +26,8 @@ struct Phrase {
 // espeak-ng starts at once. Stages make one product of such a voice's phrases.
 bool speaksInBatches(const std::string& voice);
 
-// Speaks `text` with `voice` into the outputs <base>.wav and <base>.mp3 of `build`.
-void speakPhrase(const std::string& voice, const std::string& text, const std::string& base,
-                 BuildContext& build);
+// Speaks the phrase with `voice` into the outputs <base>.mp3 (and <base>.wav) of `build`.
+void speakPhrase(const std::string& voice, const Phrase& phrase, BuildContext& build);
 
 // The same for every phrase; a festival voice speaks them all in one run, each phrase exactly
 // as a run of its own would (the same samples, byte for byte).
