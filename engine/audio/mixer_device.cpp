@@ -79,13 +79,13 @@ void closeMixer() {
 }
 
 void leaveMixerToExit() {
-  const char* driver = SDL_GetCurrentAudioDriver();
-  if (!driver || std::strcmp(driver, "dummy") != 0) {
-    closeMixer();
-    return;
-  }
   Mix_HaltChannel(-1);
   Mix_HaltMusic();
+}
+
+bool isDummyDriver() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver && std::strcmp(driver, "dummy") == 0;
 }
 
 MixerFormat mixerFormat() {

@@ -28,11 +28,14 @@ enum class DriverChoice {
 bool openMixer(DriverChoice driver, bool exactFormat, std::string* error);
 void closeMixer();
 // For a process about to exit: closing makes SDL wait two buffers' time (10 to 46 ms) for the
-// last ones to play, which on SDL's dummy driver play nothing. There every sound is halted and
-// the device is left open for the exit to take with it; its thread touches nothing but SDL and
-// SDL_mixer's own memory, which stays until then. A real device's driver library may still be
-// at work during the exit's clean-up, so that one is closed as usual.
+// last ones to play. Where those play nothing (SDL's dummy driver; a device whose last buffers
+// were silence, see audible_tail.h) the caller stops here instead: every sound is halted and the
+// device is left open for the exit to take with it, as the system takes it from a process that
+// a signal ends. SDL's thread then only hands the driver silence and touches nothing but SDL,
+// SDL_mixer and the driver's own memory, none of which is freed before the process is gone.
 void leaveMixerToExit();
+// True when the open device is SDL's dummy driver, where nothing is ever heard.
+bool isDummyDriver();
 MixerFormat mixerFormat();
 
 // Reads the whole file (through the file utilities) and decodes it into the mixer's format.

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "engine/audio/audible_tail.h"
 #include "engine/audio/mixer_device.h"
 #include "engine/core/director.h"
 
@@ -157,6 +158,8 @@ bool RealtimeAudioBackend::start(FinishHandler onFinish, std::string* error) {
   core->channelIds.assign(FIRST_CHANNEL_COUNT, FREE_CHANNEL);
   activeCore.store(core.get());
   Mix_ChannelFinished(onChannelFinished);
+  audio_detail::AudibleTail::reset();
+  audio_detail::AudibleTail::watch();
   return true;
 }
 
@@ -178,7 +181,10 @@ void RealtimeAudioBackend::release(bool forExit) {
   for (auto& [path, chunk] : core->cache)
     Mix_FreeChunk(chunk);
   core->cache.clear();
-  if (forExit)
+  audio_detail::AudibleTail::unwatch();
+  // At the exit SDL's drain is waited out only while the device may still be playing a sound
+  // that can be heard; halted above, nothing new will be.
+  if (forExit && (audio_detail::isDummyDriver() || !audio_detail::AudibleTail::stillAudible()))
     audio_detail::leaveMixerToExit();
   else
     audio_detail::closeMixer();

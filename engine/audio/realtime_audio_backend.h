@@ -3,7 +3,9 @@
 // Decoded files are kept in a cache until uncached. When no sound card can be opened it plays
 // on SDL's dummy driver (SDL_AUDIODRIVER=dummy or =disk choose a driver explicitly). SDL calls
 // back from its audio thread when a channel ends; that report is handed to the main thread
-// with Director::runOnMainThread.
+// with Director::runOnMainThread. At the exit (shutdownForExit) the device is closed, with the
+// wait SDL makes for its last buffers to play, only while those may hold a sound that can be
+// heard (audible_tail.h); otherwise it is left for the process exit and nothing waits.
 #pragma once
 
 #include <memory>

@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/host/desktop_window.h"
 #include "engine/host/frame_stats.h"
+#include "engine/host/quit_signals.h"
 #include "engine/host/script_player.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/egl_context.h"
@@ -67,6 +68,8 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     Log::console(hostUsage(config));
     return 0;
   }
+  // Before anything starts SDL: SIGTERM and SIGINT end the run the way a quit does.
+  QuitSignals quitSignals;
   std::optional<InputScript> script;
   if (!options.script.empty()) {
     script.emplace();
@@ -172,6 +175,12 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   using SteadyClock = std::chrono::steady_clock;
   auto nextFrame = SteadyClock::now();
   while (true) {
+    if (const int signal = QuitSignals::received()) {
+      Log::diagnostic(config.programName,
+                      signal == SIGTERM ? "quitting on SIGTERM" : "quitting on SIGINT");
+      exitCode = 128 + signal;
+      break;
+    }
     if (director->isEnding()) {
       exitCode = director->getExitStatus();
       break;
@@ -245,6 +254,13 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     }
   }
 
+  if (Trace::getInstance().isOpen()) {
+    // The wall clock when the run decided to end, for measuring what the exit costs.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    Trace::getInstance().write(
+        "exit",
+        {{"realtime_ns", std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()}});
+  }
   if (stats && !stats->write()) exitCode = exitCode ? exitCode : 1;
   player.reset();
   AudioEngine::endForExit();

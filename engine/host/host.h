@@ -11,8 +11,10 @@
 // headless with no limit, the script running out); 1 when an `until` timed out (the diagnostic
 // names the script line) or a shot could not be written; 2 for a bad command line or script;
 // 3 when the GL context or the launch fails; the director's exit status when the application
-// ends it (Director::end). The screen's dots per inch go to the director: --dpi, else the
-// display's own on the desktop, else Director::DEFAULT_DPI (always so headless).
+// ends it (Director::end); 128 + the signal after SIGTERM or SIGINT, which end the run the way
+// `quit` does (quit_signals.h), with the shell's status for a signal so that a stopped run is
+// not taken for one that finished. The screen's dots per inch go to the director: --dpi, else
+// the display's own on the desktop, else Director::DEFAULT_DPI (always so headless).
 #pragma once
 
 #include "engine/core/application.h"

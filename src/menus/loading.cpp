@@ -4,6 +4,7 @@
 #include "app/localizable_string.h"
 #include "app/parameters.h"
 #include "engine/actions/instant_actions.h"
+#include "engine/core/director.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
@@ -14,7 +15,12 @@ engine::Scene* Loading::createScene(std::function<void()> callback) {
   // Without its layer the scene still hands over, so the child is never left on a blank screen.
   engine::Node* runner = layer ? static_cast<engine::Node*>(layer) : scene;
   if (layer) scene->addChild(layer);
-  runner->runAction(engine::CallFunc::create(std::move(callback)));
+  // The action runs in the scene's first frame, before that frame is drawn. The callback builds
+  // the whole colours scene, so it waits for the start of the next frame: by then this screen
+  // has been drawn and shown, and the child sees it for as long as the build takes.
+  runner->runAction(engine::CallFunc::create([callback = std::move(callback)] {
+    engine::Director::getInstance()->runOnMainThread(callback);
+  }));
   return scene;
 }
 

@@ -122,10 +122,37 @@ bool ShareScene::getPhotoFromByteArray(const unsigned char* bytes, size_t count)
 }
 
 void ShareScene::placeCard() {
-  card->setScale(0.75f);
+  card->setScale(kCardScale);
   card->setRotation(-5);
   card->setPosition(-369, 34);
   container->addChild(card.get(), 5);
+  fitCardOnScreen();
+}
+
+// The layout's scale follows the screen width, so on screens wider than 4:3 the tilted card
+// would stand taller than the screen and lose its top. There it is shrunk about its centre
+// until it stands whole, a small margin in from the edges; elsewhere it keeps its scale.
+void ShareScene::fitCardOnScreen() {
+  const Parameters& p = *Parameters::getInstance();
+  const float W = float(p.visibleWidth), H = float(p.visibleHeight);
+  const float margin = H * kCardMargin;
+  const engine::Size size = card->getContentSize();
+  const engine::Vec2 centre = card->convertToWorldSpace(card->getAnchorPointInPoints());
+  float fit = 1.0f;
+  // A corner d away from the centre may reach at most `room` in that direction.
+  auto limit = [&fit](float d, float room) {
+    if (d > 0 && d > room) fit = std::min(fit, std::max(room, 0.0f) / d);
+  };
+  for (const engine::Vec2& corner :
+       {engine::Vec2(0, 0), engine::Vec2(size.width, 0), engine::Vec2(0, size.height),
+        engine::Vec2(size.width, size.height)}) {
+    const engine::Vec2 d = card->convertToWorldSpace(corner) - centre;
+    limit(d.x, W - margin - centre.x);
+    limit(-d.x, centre.x - margin);
+    limit(d.y, H - margin - centre.y);
+    limit(-d.y, centre.y - margin);
+  }
+  if (fit < 1.0f) card->setScale(kCardScale * fit);
 }
 
 // ---- layout ----

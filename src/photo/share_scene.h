@@ -39,6 +39,10 @@ class ShareScene : public engine::LayerColor, public engine::TextFieldDelegate {
   static constexpr float kCardLabelWidth = 815;
   static constexpr float kRepeatDelay = 0.8f;
   static constexpr float kRepeatInterval = 0.1f;
+  // The card's scale in the layout, and its least distance from the screen edges (a share of
+  // the screen height) when it has to be shrunk to stand whole.
+  static constexpr float kCardScale = 0.75f;
+  static constexpr float kCardMargin = 0.02f;
   static constexpr const char* kExportFile = "tobrik.png";
   // Removes what an export killed half-way left beside the card (its temporary file).
   static void removeStaleExports();
@@ -108,6 +112,7 @@ class ShareScene : public engine::LayerColor, public engine::TextFieldDelegate {
   void setupGUI();
   void addListeners();
   void placeCard();
+  void fitCardOnScreen();
   void placeAgeButtons();
   void fitNameField();
   // Picks the font that can show the label's text and sets it.

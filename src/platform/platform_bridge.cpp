@@ -10,6 +10,7 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/services/url_opener.h"
 #include "engine/trace/trace.h"
 #include "platform/photo_data.h"
 #include "platform/platform_services.h"
@@ -86,6 +87,19 @@ void PlatformBridge::sharePhoto(const std::string& imagePath, const std::string&
 }
 
 void PlatformBridge::showParentControl(const std::string& url) {
+  // The Java side opens this address itself once the gate is passed, so it gets the checks
+  // every other link passes before it leaves the game, not after.
+  if (!url.empty() && !engine::UrlOpener::isAllowed(url)) {
+    std::string shown;
+    for (char c : url) {  // keep the diagnostic on one line
+      const auto byte = static_cast<unsigned char>(c);
+      shown += (byte < 0x20 || byte == 0x7f) ? '?' : c;
+    }
+    diagnostic("Refusing to open the address \"" + shown +
+               "\" behind the parental gate: only http, https and mailto addresses are opened");
+    trace("showParentControl", {{"url", url}, {"refused", true}});
+    return;
+  }
   const std::string lang = LocalizableString::getCurrentLang();
   trace("showParentControl", {{"url", url}, {"lang", lang}});
   PlatformServices::showParentControl(url, lang);

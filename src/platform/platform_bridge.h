@@ -39,7 +39,9 @@ class PlatformBridge {
   static void showMoreApps();
   static void saveToGallery(unsigned char* bytes, unsigned long count);
   static void sharePhoto(const std::string& imagePath, const std::string& text);
-  // Opens url (when not empty) only if the gate is passed; nothing comes back.
+  // Opens url (when not empty) only if the gate is passed; nothing comes back. An address the
+  // engine's URL opener would refuse (UrlOpener::isAllowed) costs one diagnostic line and
+  // neither shows the gate nor reaches the implementation.
   static void showParentControl(const std::string& url);
   static void showParentControl(std::function<void()> action);
   static void prepareResources();

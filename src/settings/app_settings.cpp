@@ -1,5 +1,6 @@
 #include "settings/app_settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/deployment_settings.h"
@@ -20,7 +21,9 @@
 
 AppSettings* AppSettings::instance = nullptr;
 const engine::Color3B AppSettings::TITLE_COLOR{124, 144, 154};
-const engine::Color3B AppSettings::OTHER_FLAG_COLOR{222, 228, 231};
+// Dark enough to read on the translucent panel over any part of the carousel (better than 3:1
+// even where the carousel behind is black), and still plainly grey beside the chosen colour.
+const engine::Color3B AppSettings::OTHER_FLAG_COLOR{112, 128, 138};
 
 namespace {
 
@@ -39,6 +42,22 @@ void fitOnButton(engine::Label* label, const engine::Sprite* button) {
 }
 
 }  // namespace
+
+// Each name hangs from its flag's bottom edge and needs its own height and a gap above the
+// button row. Where the flags stand low (short screens) there is not that much room under them
+// at full size, so both flags are shrunk about their centres, as little as gives the names room.
+float AppSettings::flagScaleAbove(float flagY, float rowTop, float k) const {
+  float labelHeight = 0;
+  float flagHeight = 0;
+  for (const auto& flag : flags) {
+    labelHeight = std::max(labelHeight, flag->label->getContentSize().height * k);
+    flagHeight = std::max(flagHeight, flag->sprite->getContentSize().height);
+  }
+  if (flagHeight <= 0) return k;
+  const float lowestBottom = rowTop + FLAG_LABEL_GAP * k + labelHeight;
+  const float scale = 2 * (flagY - lowestBottom) / flagHeight;
+  return std::clamp(scale, MIN_FLAG_SCALE * k, k);
+}
 
 AppSettings* AppSettings::create() {
   if (instance) return instance;
@@ -118,9 +137,10 @@ void AppSettings::setupGUI() {
   label(soundLabel, soundLabelText(), MENU_FONT, soundButton);
 
   const float flagY = cy + 195.5f * k - (shortScreen ? 90 * k : 0);
+  const float flagScale = flagScaleAbove(flagY, infoButton->getBoundingBox().getMaxY(), k);
   for (size_t i = 0; i < flags.size(); ++i) {
     Flag& flag = *flags[i];
-    flag.sprite->setScale(k);
+    flag.sprite->setScale(flagScale);
     flag.sprite->setPosition(cx + (i == 0 ? -130 : 130) * k, flagY);
     addChild(flag.sprite.get());
     const engine::Rect box = flag.sprite->getBoundingBox();

@@ -26,6 +26,10 @@ class AppSettings : public engine::LayerColor {
   static constexpr const char* PRIVACY_KEY = "PRIVACY_POLICY";
   static const engine::Color3B TITLE_COLOR;
   static const engine::Color3B OTHER_FLAG_COLOR;
+  // The least gap between a flag's name and the button row, in units of the screen width / 2048,
+  // and the smallest share of their size the flags shrink to for it.
+  static constexpr float FLAG_LABEL_GAP = 10;
+  static constexpr float MIN_FLAG_SCALE = 0.7f;
 
   static AppSettings* instance;
   static AppSettings* create();
@@ -60,6 +64,8 @@ class AppSettings : public engine::LayerColor {
  private:
   bool initPanel();
   void setupGUI();
+  // The flags' scale for flags centred at flagY over a button row whose top is rowTop.
+  float flagScaleAbove(float flagY, float rowTop, float k) const;
   void addListeners();
   void relabel();
   static bool contains(const engine::Node* node, const engine::Vec2& point);

@@ -88,8 +88,8 @@ struct Way {
   std::vector<std::string> screens;  // the shots it takes, in order
 };
 
-// The loading scene is drawn for one frame in the game, after its load and a frame before any
-// shot a script can ask for: the harness shows the same scene and keeps it.
+// The loading scene is drawn for one frame in the game, before the load it covers and a frame
+// before any shot a script can ask for: the harness shows the same scene and keeps it.
 const std::vector<Way> kWays = {
     {"lesson",
      GLEBNIK_EXECUTABLE,

@@ -2,7 +2,8 @@
 // opens this game's set, chooses each character in turn (its colours scene, then back), opens
 // and closes a formula, starts the last one's lesson and comes home. The trace must show the
 // scenes in that order, each character chosen once, and the carousel under everything; no
-// frame or description may be missing; and after the lesson the carousel is in character mode.
+// frame or description may be missing; each loading screen is drawn before its colours scene is
+// built; and after the lesson the carousel is in character mode.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -56,6 +57,31 @@ TEST(MenusEndToEnd, FromTheIntroThroughEveryScreenToALessonAndHome) {
   EXPECT_EQ(scenes, expected);
   EXPECT_EQ(figures, (std::vector<std::string>{"Bunny", "Caterpillar", "Ptero", "Dragonfly",
                                                "Parrot", "Hedgehog"}));
+
+  // Each loading screen is drawn (its push is applied in the frame that draws it) before the
+  // colours scene is built, and the colours scene follows in the very next frame.
+  int loadingFrame = -1;
+  int checkedLoads = 0;
+  for (const nlohmann::json& record : run.trace) {
+    const std::string kind = record.value("kind", "");
+    const int frame = record.value("frame", -1);
+    if (kind == "scene" && record.value("op", "") == "push" &&
+        record.value("scene", "") == "Loading")
+      loadingFrame = frame;
+    if (kind == "config" && record.value("op", "") == "create" && loadingFrame >= 0) {
+      EXPECT_EQ(frame, loadingFrame + 1)
+          << "the colours scene of " << record.value("name", "") << " was built in frame " << frame
+          << ", the loading screen came in frame " << loadingFrame;
+      ++checkedLoads;
+      loadingFrame = -1;
+    }
+    if (kind == "scene" && record.value("op", "") == "replace" &&
+        record.value("scene", "") == "Start") {
+      EXPECT_EQ(loadingFrame, -1) << "a colours scene came without its configuration";
+    }
+  }
+  EXPECT_EQ(checkedLoads, 6);
+
   EXPECT_EQ(out.find("Error parsing"), std::string::npos) << out;
   EXPECT_EQ(err.find("atlases"), std::string::npos) << err;
 

@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
 
 #include "support/json_lines.h"
 
@@ -11,8 +15,20 @@ extern char** environ;
 
 namespace testing_support {
 
-HeadlessRun runHeadless(const std::string& program, const std::string& assets, const TempDir& dir,
-                        const std::vector<std::string>& args, const std::string& writable) {
+namespace {
+HeadlessRun collect(int status, const TempDir& dir) {
+  HeadlessRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.out = readFile(dir.file("stdout.txt"));
+  run.err = readFile(dir.file("stderr.txt"));
+  run.trace = readJsonLines(dir.file("trace.jsonl"));
+  return run;
+}
+}  // namespace
+
+HeadlessProcess startHeadless(const std::string& program, const std::string& assets,
+                              const TempDir& dir, const std::vector<std::string>& args,
+                              const std::string& writable) {
   std::vector<std::string> all = {program,
                                   "--headless",
                                   "--fixed-step",
@@ -36,21 +52,52 @@ HeadlessRun runHeadless(const std::string& program, const std::string& assets, c
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&files, 2, dir.file("stderr.txt").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  HeadlessRun run;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+  // A test run in the background of a script inherits SIGINT ignored; the game starts as it
+  // would from a terminal.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGINT);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  HeadlessProcess process;
+  process.traceFile = dir.file("trace.jsonl");
+  const int spawned = posix_spawn(&process.pid, argv[0], &files, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&files);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << program;
-    return run;
+    process.pid = 0;
   }
+  return process;
+}
+
+HeadlessRun finishHeadless(HeadlessProcess& process, const TempDir& dir, double seconds) {
+  if (process.pid == 0) return {};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   int status = 0;
-  waitpid(pid, &status, 0);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.out = readFile(dir.file("stdout.txt"));
-  run.err = readFile(dir.file("stderr.txt"));
-  run.trace = readJsonLines(dir.file("trace.jsonl"));
-  return run;
+  while (waitpid(process.pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the run did not end within " << seconds << " s; killed";
+      kill(process.pid, SIGKILL);
+      waitpid(process.pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  process.pid = 0;
+  return collect(status, dir);
+}
+
+HeadlessRun runHeadless(const std::string& program, const std::string& assets, const TempDir& dir,
+                        const std::vector<std::string>& args, const std::string& writable) {
+  HeadlessProcess process = startHeadless(program, assets, dir, args, writable);
+  if (process.pid == 0) return {};
+  int status = 0;
+  waitpid(process.pid, &status, 0);
+  return collect(status, dir);
 }
 
 }  // namespace testing_support

@@ -1,9 +1,9 @@
 // loading_harness: shows the game's loading scene and keeps it, so that it can be scripted and
 // shot like the game (HOST-OPTIONS… are the game's own: --headless, --size, --script, …).
 //
-// In the game the scene is drawn for one frame only, after its callback has already asked for
-// the next scene, and a script's shot always lands a frame after the tap that opens it; here the
-// callback asks for nothing. The screen metrics and the language are the game's.
+// In the game the scene is drawn for one frame only (its callback then builds the next scene
+// before another frame is drawn), and a script's shot always lands a frame after the tap that
+// opens it; here the callback asks for nothing. The screen metrics and the language are the game's.
 #include "app/parameters.h"
 #include "app/screen_metrics.h"
 #include "engine/core/application.h"

@@ -62,36 +62,65 @@ TEST_F(RealtimeAudioTest, PlayedSamplesReachTheDeviceAtTheirVolume) {
 namespace audio_testing {
 namespace {
 
-// At the process's end nothing waits for a silent drain: on SDL's dummy driver the device is
-// left open for the exit, with every sound stopped and no finish reported; a real driver (the
-// disk one here) is still closed, its stream written out whole.
-TEST_F(RealtimeAudioTest, AtTheExitADummyDeviceIsLeftOpenAndAnotherDriverIsClosed) {
+// At the process's end SDL's drain (two buffers' time) is waited out only while the device may
+// still be playing something to hear. Each case plays on SDL's disk driver, a real one that
+// plays in real time into a file, then ends for the exit: a device whose last buffers held
+// sound is closed as before, its stream written out; one whose last buffers were silence is
+// left open for the exit, as on the dummy driver. No case reports a finish afterwards.
+TEST_F(RealtimeAudioTest, AtTheExitOnlyADeviceStillPlayingSoundIsDrained) {
   dir.write("long.wav", constantWav(2.0, 1000));
-  const std::string device = dir.file("device.raw");
-  ::setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
+  dir.write("short.wav", constantWav(0.05, 1000));
+  dir.write("faint.wav", constantWav(2.0, 6));
+  dir.write("soft.wav", constantWav(2.0, 40));
   struct Case {
+    const char* name;
     const char* driver;
-    bool leftOpen;
+    const char* file;  // nullptr: nothing is played
+    float volume;
+    bool pause;
+    double lead;  // real seconds between the play and the end
+    bool drained;
   };
-  // The closed one first: the one left open stays open for the rest of this process.
-  for (const Case& c : {Case{"disk", false}, Case{"dummy", true}}) {
-    SCOPED_TRACE(c.driver);
+  const Case cases[] = {
+      {"a sound playing", "disk", "long.wav", 1.0f, false, 0.1, true},
+      {"a soft sound playing", "disk", "soft.wav", 1.0f, false, 0.1, true},
+      {"a sound that ended a while ago", "disk", "short.wav", 1.0f, false, 0.3, false},
+      {"nothing played", "disk", nullptr, 1.0f, false, 0.1, false},
+      {"a paused sound", "disk", "long.wav", 1.0f, true, 0.2, false},
+      {"a sound at volume 0", "disk", "long.wav", 0.0f, false, 0.2, false},
+      {"a sound too faint to hear", "disk", "faint.wav", 1.0f, false, 0.2, false},
+      {"a sound on the dummy driver", "dummy", "long.wav", 1.0f, false, 0.1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string device = dir.file(std::string(c.name) + ".raw");
+    ::setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
     useDriver(c.driver);
     backend = Backend::Realtime;
     ASSERT_TRUE(AudioEngine::useBackend(std::make_unique<engine::RealtimeAudioBackend>()));
     int finished = 0;
-    const int id = AudioEngine::play2d("long.wav");
-    ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
-    AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++finished; });
-    runFor(0.1);
+    if (c.file) {
+      const int id = AudioEngine::play2d(c.file, false, c.volume);
+      ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
+      AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++finished; });
+      if (c.pause) {
+        runFor(0.05);
+        AudioEngine::pauseAll();
+      }
+    }
+    runFor(c.lead);
+    const int finishedBefore = finished;
     AudioEngine::endForExit();
     EXPECT_FALSE(AudioEngine::hasBackend());
-    runFor(0.1);
-    EXPECT_EQ(finished, 0);
-    EXPECT_EQ(engine::audio_detail::mixerFormat().frequency != 0, c.leftOpen);
-    if (!c.leftOpen) {
+    const bool leftOpen = engine::audio_detail::mixerFormat().frequency != 0;
+    EXPECT_EQ(leftOpen, !c.drained);
+    if (c.drained) {
       EXPECT_GT(testing_support::readFile(device).size(), 0u);
     }
+    runFor(0.1);
+    EXPECT_EQ(finished, finishedBefore);
+    // Closed here, so that the next case opens a device of its own.
+    if (leftOpen) engine::audio_detail::closeMixer();
   }
 }
 

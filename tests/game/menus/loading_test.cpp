@@ -1,11 +1,13 @@
-// The loading scene: its callback runs exactly once, on the first frame the scene is running,
-// and can replace the scene; its grey backdrop fills the screen under the localised word.
+// The loading scene: its callback runs exactly once, right after the scene's first frame has
+// been drawn, and can replace the scene; its grey backdrop fills the screen under the localised
+// word.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "app/fonts.h"
 #include "app/parameters.h"
+#include "engine/core/renderer.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
@@ -16,14 +18,30 @@ namespace {
 
 class LoadingTest : public menus_test::MenusTest {};
 
-TEST_F(LoadingTest, TheCallbackRunsOnceOnTheFirstFrameTheSceneIsRunning) {
+// Remembers which scene each frame drew.
+class DrawnScenes : public engine::Renderer {
+ public:
+  void render(engine::Scene& scene) override {
+    drawn.push_back(&scene);
+    engine::Renderer::render(scene);
+  }
+  std::vector<engine::Scene*> drawn;
+};
+
+TEST_F(LoadingTest, TheCallbackRunsOnceRightAfterTheFirstFrameTheSceneIsRunning) {
   useScreen(1480, 720);
   engine::Scene* carousel = runScene();
+  DrawnScenes renderer;
+  director->setRenderer(&renderer);
   std::vector<engine::Scene*> runningWhenCalled;
   engine::Scene* loading =
       Loading::createScene([&] { runningWhenCalled.push_back(director->getRunningScene()); });
   director->pushScene(loading);
   EXPECT_TRUE(runningWhenCalled.empty());  // pushing only asks for the switch
+  frames(1);
+  // The first frame of the loading scene is drawn and nothing heavy has run yet.
+  EXPECT_TRUE(runningWhenCalled.empty());
+  ASSERT_EQ(renderer.drawn, std::vector<engine::Scene*>{loading});
   frames(1);
   ASSERT_EQ(runningWhenCalled.size(), 1u);
   EXPECT_EQ(runningWhenCalled[0], loading);
@@ -34,13 +52,39 @@ TEST_F(LoadingTest, TheCallbackRunsOnceOnTheFirstFrameTheSceneIsRunning) {
   frames(1);
   EXPECT_EQ(director->getRunningScene(), carousel);
   EXPECT_EQ(runningWhenCalled.size(), 1u);
+  director->setRenderer(nullptr);
+}
+
+// The child sees the loading screen while the next scene is built: the frame that showed it was
+// drawn before the callback made that scene, and the new scene is drawn in the very next frame.
+TEST_F(LoadingTest, ItsFrameIsDrawnBeforeTheNextSceneIsBuilt) {
+  useScreen(1480, 720);
+  runScene();
+  DrawnScenes renderer;
+  director->setRenderer(&renderer);
+  engine::Scene* colours = nullptr;
+  size_t framesDrawnBeforeBuild = 0;
+  engine::Scene* loading = Loading::createScene([&] {
+    framesDrawnBeforeBuild = renderer.drawn.size();
+    colours = engine::Scene::create();
+    director->replaceScene(colours);
+  });
+  director->pushScene(loading);
+  frames(3);
+  ASSERT_NE(colours, nullptr);
+  ASSERT_EQ(framesDrawnBeforeBuild, 1u);
+  EXPECT_EQ(renderer.drawn, (std::vector<engine::Scene*>{loading, colours, colours}));
+  director->setRenderer(nullptr);
 }
 
 TEST_F(LoadingTest, TheCallbackReplacesTheLoadingSceneAboveTheCarousel) {
   useScreen(1480, 720);
   engine::Scene* carousel = runScene();
-  engine::Scene* colours = engine::Scene::create();
-  director->pushScene(Loading::createScene([&] { director->replaceScene(colours); }));
+  engine::Scene* colours = nullptr;
+  director->pushScene(Loading::createScene([&] {
+    colours = engine::Scene::create();
+    director->replaceScene(colours);
+  }));
   frames(2);
   EXPECT_EQ(director->getRunningScene(), colours);
   EXPECT_EQ(director->getSceneStackSize(), 2u);

@@ -1,6 +1,7 @@
 // The photo card: the stored name, age and colour start the card; the colour tiles and the
 // drag across them; age bounds and hold-to-repeat; the label fitted to the card; the font for
 // every script; the export's pixels; save and share.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -293,6 +294,58 @@ TEST_F(ShareSceneTest, AFailedExportKeepsTheEarlierCardAndTheScene) {
   EXPECT_FALSE(called);
   EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 1) << line;
   EXPECT_EQ(engine::FileUtils::getInstance().getDataFromFile(path), before);
+}
+
+// The tilted card stands whole on every screen: where the layout's scale fits it keeps that
+// scale, and where it does not (wider than 4:3) it is shrunk only as far as needed, about the
+// place the layout gives it.
+struct CardScreen {
+  int width, height;
+  bool keepsItsScale;
+};
+
+TEST_F(ShareSceneTest, TheCardStandsWholeOnEveryScreen) {
+  const CardScreen screens[] = {
+      {2048, 1536, true},  {1024, 768, true},   {2732, 2048, true},  {1280, 800, false},
+      {1920, 1080, false}, {2160, 1080, false}, {1480, 720, false},  {2340, 1080, false},
+      {2400, 1080, false}, {2960, 1440, false}, {3200, 1440, false}, {800, 480, false},
+  };
+  for (const CardScreen& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    useScreen(screen.width, screen.height);
+    const std::vector<uint8_t> png = solidPng(480, 480, kPhotoColor);
+    engine::Scene* scene = ShareScene::createScene(new PhotoData(png.data(), uint32_t(png.size())));
+    ASSERT_NE(scene, nullptr);
+    auto* layer = static_cast<ShareScene*>(scene->getChildren().front());
+    engine::Sprite* card = layer->getCard();
+    EXPECT_EQ(card->getPosition(), engine::Vec2(-369, 34));
+    EXPECT_FLOAT_EQ(card->getRotation(), -5);
+
+    const engine::Size size = card->getContentSize();
+    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+    for (const engine::Vec2& corner :
+         {engine::Vec2(0, 0), engine::Vec2(size.width, 0), engine::Vec2(0, size.height),
+          engine::Vec2(size.width, size.height)}) {
+      const engine::Vec2 p = card->convertToWorldSpace(corner);
+      left = std::min(left, p.x);
+      right = std::max(right, p.x);
+      bottom = std::min(bottom, p.y);
+      top = std::max(top, p.y);
+    }
+    const float W = float(screen.width), H = float(screen.height);
+    EXPECT_GE(left, 0);
+    EXPECT_LE(right, W);
+    EXPECT_GE(bottom, 0);
+    EXPECT_LE(top, H);
+    if (screen.keepsItsScale) {
+      EXPECT_FLOAT_EQ(card->getScale(), ShareScene::kCardScale);
+    } else {
+      EXPECT_LT(card->getScale(), ShareScene::kCardScale);
+      // Shrunk no further than needed: one side is at the margin.
+      const float nearest = std::min({left, W - right, bottom, H - top});
+      EXPECT_NEAR(nearest, H * ShareScene::kCardMargin, 1.0f);
+    }
+  }
 }
 
 TEST_F(ShareSceneTest, TheBackArrowLeavesTheCard) {

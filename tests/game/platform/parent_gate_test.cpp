@@ -2,6 +2,8 @@
 // Return, Escape (the back key). Its outcomes go the same way as the phone's callback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -294,6 +296,17 @@ TEST_F(GateTest, AnAddressGateOpensItsAddressOnlyWhenPassed) {
   EXPECT_EQ(urls.getOpenedUrls(), std::vector<std::string>{"https://glebnik.com/clay-kit"});
   EXPECT_EQ(actionRuns, 0);
   EXPECT_TRUE(PlatformBridge::parentControlCallback);
+}
+
+// An address the URL opener would refuse never gets a gate in front of it.
+TEST_F(GateTest, ARefusedAddressShowsNoGate) {
+  ::testing::internal::CaptureStderr();
+  PlatformBridge::showParentControl(std::string("javascript:alert(document.cookie)"));
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  frames(2);
+  EXPECT_EQ(gate(), nullptr);
+  EXPECT_TRUE(urls.getOpenedUrls().empty());
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 using NoScene = platform_test::PlatformTest;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/fonts.h"
 #include "app/localizable_string.h"
 #include "app/parameters.h"
@@ -106,6 +109,73 @@ TEST_F(AppSettingsTest, TheLayoutFollowsTheScreenWithTheShortScreenInsets) {
     EXPECT_LE(box.getMaxY(), H + 0.5f);
     AppSettings::destroyInstance();
   }
+}
+
+// Each flag's name hangs from the flag and keeps clear of the button row; where the flags stand
+// low (short screens) they shrink about their places for it, elsewhere they keep their size.
+TEST_F(AppSettingsTest, TheFlagNamesHaveRoomAboveTheButtonRow) {
+  struct Screen {
+    int width, height;
+    bool fullSizeFlags;
+  };
+  for (const Screen screen :
+       {Screen{1480, 720, false}, Screen{2340, 1080, false}, Screen{2960, 1440, false},
+        Screen{2160, 1080, false}, Screen{1920, 1080, true}, Screen{2048, 1536, true},
+        Screen{1024, 768, true}}) {
+    SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+    AppSettings* panel = openPanel(screen.width, screen.height);
+    ASSERT_NE(panel, nullptr);
+    const auto W = static_cast<float>(screen.width);
+    const auto H = static_cast<float>(screen.height);
+    const float k = W / 2048;
+    const float flagY = H / 2 + 195.5f * k - (H / W <= 0.5f ? 90 * k : 0);
+    const float rowTop = panel->getInfoButton()->getBoundingBox().getMaxY();
+    for (const auto& flag : panel->getFlags()) {
+      SCOPED_TRACE(flag->code);
+      EXPECT_FLOAT_EQ(flag->sprite->getPositionY(), flagY);
+      if (screen.fullSizeFlags)
+        EXPECT_FLOAT_EQ(flag->sprite->getScale(), k);
+      else
+        EXPECT_LT(flag->sprite->getScale(), k);
+      EXPECT_GE(flag->sprite->getScale(), AppSettings::MIN_FLAG_SCALE * k);
+      const engine::Rect name = flag->label->getBoundingBox();
+      EXPECT_FLOAT_EQ(name.getMaxY(), flag->sprite->getBoundingBox().getMinY());
+      EXPECT_GE(name.getMinY(), rowTop + AppSettings::FLAG_LABEL_GAP * k - 0.01f);
+    }
+    AppSettings::destroyInstance();
+  }
+}
+
+// WCAG contrast of two colours.
+double contrast(engine::Color3B a, engine::Color3B b) {
+  auto luminance = [](engine::Color3B c) {
+    auto channel = [](uint8_t v) {
+      const double s = v / 255.0;
+      return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.r) + 0.7152 * channel(c.g) + 0.0722 * channel(c.b);
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A name not chosen is still easy to read: at least 3:1 (large text) against the panel even
+// where the carousel behind its translucent white is black, and as well where it is white.
+TEST_F(AppSettingsTest, TheNamesNotChosenAreReadableOnThePanel) {
+  AppSettings* panel = openPanel();
+  ASSERT_NE(panel, nullptr);
+  const engine::Color3B white = panel->getColor();
+  const auto opacity = static_cast<double>(panel->getOpacity()) / 255.0;
+  const auto over = [&](uint8_t behind) {
+    auto mix = [&](uint8_t front) {
+      return static_cast<uint8_t>(std::lround(front * opacity + behind * (1 - opacity)));
+    };
+    return engine::Color3B{mix(white.r), mix(white.g), mix(white.b)};
+  };
+  for (uint8_t behind : {uint8_t{0}, uint8_t{128}, uint8_t{255}})
+    EXPECT_GE(contrast(AppSettings::OTHER_FLAG_COLOR, over(behind)), 3.0) << int(behind);
+  // And it is the colour the names not chosen wear.
+  EXPECT_EQ(flag(panel, "BR").label->getColor(), AppSettings::OTHER_FLAG_COLOR);
 }
 
 TEST_F(AppSettingsTest, TheCurrentLanguagesLabelTakesItsColourAndTheOthersGrey) {

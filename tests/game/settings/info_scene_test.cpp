@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/localizable_string.h"
 #include "app/parameters.h"
 #include "engine/core/director.h"
 #include "engine/services/url_opener.h"
-#include "settings/app_settings.h"
 #include "menus/sets.h"
+#include "settings/app_settings.h"
 #include "settings/subscribe_scene.h"
 #include "settings_test.h"
 
@@ -40,6 +43,37 @@ class InfoSceneTest : public SettingsTest {
     return out;
   }
 };
+
+// Every picture of the page stands whole on the screen at the place the layout gives it, the
+// hand at the bottom edge included.
+TEST_F(InfoSceneTest, EveryPictureStandsWholeOnTheScreen) {
+  for (const engine::Size screen :
+       {engine::Size(1480, 720), engine::Size(2048, 1536), engine::Size(2340, 1080),
+        engine::Size(1920, 1080), engine::Size(1024, 768), engine::Size(3200, 1440)}) {
+    SCOPED_TRACE(std::to_string(int(screen.width)) + "x" + std::to_string(int(screen.height)));
+    InfoScene* info = openInfo(int(screen.width), int(screen.height));
+    ASSERT_NE(info, nullptr);
+    const float k = screen.width / 2048;
+    const float cx = screen.width / 2;
+    EXPECT_EQ(info->getHand()->getPosition(), engine::Vec2(cx - 661 * k, 62 * k));
+    EXPECT_EQ(info->getLogo()->getPosition(), engine::Vec2(cx - 360 * k, 165 * k));
+    std::vector<std::pair<std::string, engine::Node*>> pictures = {{"hand", info->getHand()},
+                                                                   {"logo", info->getLogo()}};
+    for (size_t i = 0; i < 5; ++i)
+      pictures.emplace_back("social button " + std::to_string(i + 1), info->getSocialButton(i));
+    for (const auto& [name, node] : pictures) {
+      const engine::Rect box = node->getBoundingBox();
+      EXPECT_GT(box.size.height, 0) << name;
+      EXPECT_GE(box.getMinX(), 0) << name;
+      EXPECT_GE(box.getMinY(), 0) << name;
+      EXPECT_LE(box.getMaxX(), screen.width) << name;
+      EXPECT_LE(box.getMaxY(), screen.height) << name;
+    }
+    engine::Director::getInstance()->popToRootScene();
+    frames(2);
+    AppSettings::destroyInstance();
+  }
+}
 
 TEST_F(InfoSceneTest, EachButtonOpensItsAddressAndLogsItsDest) {
   InfoScene* info = openInfo();

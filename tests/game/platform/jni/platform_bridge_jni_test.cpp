@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -68,6 +69,42 @@ TEST_F(PlatformBridgeJniTest, CameraAndAppAnswersPassThrough) {
     EXPECT_EQ(PlatformBridge::canOpenApp("com.glebnik.talvero"), answer);
     EXPECT_EQ(PlatformBridge::canCamera(), answer);
   }
+}
+
+// The gate's address is opened by Java itself once the gate is passed: what the engine's URL
+// opener refuses costs one line here and never reaches Java, gate and all; the store of a gate
+// with an action waiting is left alone.
+TEST_F(PlatformBridgeJniTest, AGateAddressTheUrlOpenerRefusesNeverReachesJava) {
+  int runs = 0;
+  PlatformBridge::parentControlCallback = [&runs] { ++runs; };
+  const std::vector<std::string> refused = {
+      "javascript:alert(1)",
+      "file:///data/data/com.glebnik.game/shared_prefs/settings.xml",
+      "intent://scan/#Intent;scheme=zxing;end",
+      "market://details?id=com.glebnik.pimlot",
+      "glebnik.com/clay-kit",
+      "https://glebnik.com/clay-kit\nhttps://elsewhere.example/",
+      std::string("https://glebnik.com/") + '\0' + "evil",
+      "https://glebnik.com/\x7f",
+  };
+  for (const std::string& url : refused) {
+    SCOPED_TRACE(url);
+    ::testing::internal::CaptureStderr();
+    PlatformBridge::showParentControl(url);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("Refusing to open the address"), std::string::npos) << err;
+    EXPECT_THAT(takeCalls(), ::testing::IsEmpty());
+  }
+  // Accepted schemes in any case still reach Java unchanged.
+  for (const std::string& url :
+       {std::string("HTTPS://glebnik.com/Ёжик?a=1&b=2"), std::string("mailto:help@glebnik.com")}) {
+    PlatformBridge::showParentControl(url);
+    EXPECT_THAT(takeCalls(), ElementsAre("showParentControl(\"" + url + "\", \"EN\") on main"));
+  }
+  frames(2);
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(PlatformBridge::parentControlCallback);
 }
 
 // The device's AndroidJniInterface (compiled against the Android stand-ins) has every method
