@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/render/etc1_expand.h"
+#include "engine/formats/etc1.h"
 #include "engine/render/gl_context_state.h"
 
 namespace engine {
@@ -120,14 +120,13 @@ void Texture2D::upload() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (pending.empty()) pending.assign(dataSize(PixelFormat::RGBA8888, width, height), 0);
   if (format == PixelFormat::ETC1) {
-    if (GLContextState::takesCompressedEtc1()) {
+    if (GLContextState::hasExtension("GL_OES_compressed_ETC1_RGB8_texture")) {
       glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, width, height, 0,
                              static_cast<GLsizei>(pending.size()), pending.data());
     } else {
-      // Still an opaque texture (format stays ETC1): every alpha decodes to 255.
-      const std::vector<uint8_t> rgba = decodeEtc1ToRGBA(pending.data(), width, height);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   rgba.data());
+      const std::vector<uint8_t> rgb = etc1::decodeToRGB(pending.data(), width, height);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                   rgb.data());
     }
   } else if (pending.size() >= dataSize(format, width, height)) {
     glTexImage2D(GL_TEXTURE_2D, 0, glFormat(format), width, height, 0, glFormat(format),

@@ -10,7 +10,6 @@
 
 #include "engine/formats/etc1.h"
 #include "engine/nodes/sprite.h"
-#include "engine/render/etc1_expand.h"
 #include "engine/render/gl_context_state.h"
 #include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
@@ -234,30 +233,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "zlib"}),
     [](const auto& info) { return info.param.name; });
 
-// The ways an ETC1 texture reaches the GL: compressed (the GL decodes it), and decoded here
-// first, as on a GL without the extension and on a software rasterizer (which has it but is
-// given decoded pixels). Each way it must draw what the CPU decoder says.
-struct Etc1Path {
-  const char* name;
-  bool extensionDisabled;
-  bool compressedForced;
-};
-
-class Etc1Texture : public RenderTest, public ::testing::WithParamInterface<Etc1Path> {
+// Both ways an ETC1 texture reaches the GL: compressed (the GL decodes it) and, as on a GL
+// without the extension, decoded here first. Either way it must draw what the CPU decoder says.
+class Etc1Texture : public RenderTest, public ::testing::WithParamInterface<bool> {
  protected:
   void TearDown() override {
     engine::GLContextState::setExtensionDisabled(ETC1_EXTENSION, false);
-    engine::GLContextState::setCompressedEtc1Forced(false);
     RenderTest::TearDown();
   }
   static constexpr const char* ETC1_EXTENSION = "GL_OES_compressed_ETC1_RGB8_texture";
 };
 
 TEST_P(Etc1Texture, DrawsLikeTheCpuDecoder) {
-  const Etc1Path path = GetParam();
-  engine::GLContextState::setExtensionDisabled(ETC1_EXTENSION, path.extensionDisabled);
-  engine::GLContextState::setCompressedEtc1Forced(path.compressedForced);
-  if (!path.extensionDisabled && !engine::GLContextState::hasExtension(ETC1_EXTENSION))
+  const bool cpuPath = GetParam();
+  engine::GLContextState::setExtensionDisabled(ETC1_EXTENSION, cpuPath);
+  if (!cpuPath && !engine::GLContextState::hasExtension(ETC1_EXTENSION))
     GTEST_SKIP() << "this GL cannot take ETC1 textures; the CPU case covers it";
   // An 8x4 PKM: the individual block, then the differential one.
   std::vector<uint8_t> blocks(INDIVIDUAL_BLOCK, INDIVIDUAL_BLOCK + 8);
@@ -286,30 +276,9 @@ TEST_P(Etc1Texture, DrawsLikeTheCpuDecoder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Etc1Texture,
-                         ::testing::Values(Etc1Path{"compressed", false, true},
-                                           Etc1Path{"decoded_without_the_extension", true, false},
-                                           Etc1Path{"as_this_gl_prefers", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// Decoded in bands on several threads: every band edge lands where one decoder would put it.
-TEST(Etc1Expand, BandsDecodeLikeOneDecoder) {
-  const int w = 64, h = 1024;  // 256 block rows: four bands
-  std::vector<uint8_t> blocks(size_t(w / 4) * size_t(h / 4) * 8);
-  uint32_t seed = 12345;
-  for (uint8_t& b : blocks) {
-    seed = seed * 1103515245u + 12345u;
-    b = uint8_t(seed >> 24);
-  }
-  const std::vector<uint8_t> rgb = engine::etc1::decodeToRGB(blocks.data(), w, h);
-  const std::vector<uint8_t> rgba = engine::decodeEtc1ToRGBA(blocks.data(), w, h);
-  ASSERT_EQ(rgba.size(), size_t(w) * size_t(h) * 4);
-  int wrong = 0;
-  for (size_t p = 0; p < size_t(w) * size_t(h); ++p)
-    for (int c = 0; c < 4; ++c)
-      if (rgba[p * 4 + c] != (c < 3 ? rgb[p * 3 + c] : 255)) ++wrong;
-  EXPECT_EQ(wrong, 0);
-}
+INSTANTIATE_TEST_SUITE_P(Paths, Etc1Texture, ::testing::Values(false, true), [](const auto& info) {
+  return info.param ? "decoded_on_cpu" : "compressed";
+});
 
 class TextureCacheTest : public RenderTest {
  protected:
