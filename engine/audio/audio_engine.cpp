@@ -267,6 +267,18 @@ void AudioEngine::uncache(const std::string& path) {
   Trace::getInstance().write("audio", {{"op", "uncache"}, {"path", path}});
 }
 
+void AudioEngine::uncacheIdle(const std::string& path) {
+  EngineState& engine = state();
+  if (!engine.backend) return;
+  std::string fullPath = resolve(path);
+  if (fullPath.empty() && FileUtils::isAbsolutePath(path)) fullPath = path;
+  if (fullPath.empty()) return;
+  for (auto& [id, sound] : engine.sounds)
+    if (sound.fullPath == fullPath) return;
+  engine.backend->uncache(fullPath);
+  Trace::getInstance().write("audio", {{"op", "uncache"}, {"path", path}});
+}
+
 void AudioEngine::uncacheAll() {
   EngineState& engine = state();
   if (!engine.backend) return;

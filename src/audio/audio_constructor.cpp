@@ -1,5 +1,6 @@
 #include "audio/audio_constructor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -149,9 +150,15 @@ void AudioConstructor::stop() {
   narrationAID = -1;
 }
 
-void AudioConstructor::playNext(int finishedId, const std::string& /*path*/) {
+void AudioConstructor::playNext(int finishedId, const std::string& path) {
   if (finishedId != -1) {
     std::erase(AIDs, finishedId);
+    // A phrase that has been said holds its decoded samples for nothing until it is said
+    // again, which decodes it anew. The pitched voice is dropped below, once it is over.
+    const bool queuedAgain =
+        std::find(audioQueue.begin(), audioQueue.end(), path) != audioQueue.end();
+    if (!queuedAgain && path != FileUtils::getInstance().getWritablePath() + kPitchedVoice)
+      AudioEngine::uncacheIdle(path);
     if (finishedId != narrationAID) return;  // a superseded narration's file
   }
   narrationAID = -1;
