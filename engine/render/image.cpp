@@ -6,6 +6,7 @@
 #include "engine/formats/ccz.h"
 #include "engine/formats/etc1.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/mapped_file.h"
 #include "engine/render/jpeg_codec.h"
 #include "engine/render/png_codec.h"
 #include "engine/render/pvr_reader.h"
@@ -26,22 +27,6 @@ size_t bytesPerPixel(PixelFormat format) {
   return 0;
 }
 
-namespace {
-// Each colour channel becomes round(c * a / 255). (t + (t >> 8)) >> 8 with t = c * a + 128 is
-// that exactly for every c and a (tested over all of them) without a division: a 2048 x 2048
-// sheet is 4 million pixels at launch.
-void premultiply(std::vector<uint8_t>& rgba) {
-  uint8_t* pixel = rgba.data();
-  for (size_t i = 0; i + 3 < rgba.size(); i += 4, pixel += 4) {
-    const unsigned a = pixel[3];
-    for (int c = 0; c < 3; ++c) {
-      const unsigned t = pixel[c] * a + 128;
-      pixel[c] = static_cast<uint8_t>((t + (t >> 8)) >> 8);
-    }
-  }
-}
-}  // namespace
-
 bool Image::fail(const std::string& name, const std::string& reason) {
   Log::diagnosticf("image", "%s: %s", name.c_str(), reason.c_str());
   pixels.clear();
@@ -54,12 +39,12 @@ bool Image::initWithImageData(const uint8_t* data, size_t size, const std::strin
   std::string error;
   if (png::isPng(data, size)) {
     png::Decoded decoded;
-    if (!png::decode(data, size, decoded, &error)) return fail(name, "PNG: " + error);
+    // Premultiplied as it is read: the pixels make only one trip through memory.
+    if (!png::decode(data, size, decoded, &error, true)) return fail(name, "PNG: " + error);
     pixels = std::move(decoded.pixels);
     width = decoded.width;
     height = decoded.height;
     format = decoded.hasAlpha ? PixelFormat::RGBA8888 : PixelFormat::RGB888;
-    if (decoded.hasAlpha) premultiply(pixels);
     premultiplied = decoded.hasAlpha;
     return true;
   }
@@ -116,8 +101,10 @@ bool Image::readSize(const uint8_t* data, size_t size, int& w, int& h, std::stri
 bool Image::initWithImageFile(const std::string& path) {
   const std::string full = FileUtils::getInstance().fullPathForFilename(path);
   if (full.empty()) return fail(path, "file not found");
-  const std::vector<uint8_t> bytes = FileUtils::getInstance().getDataFromFile(full);
-  return initWithImageData(bytes.data(), bytes.size(), path);
+  // Mapped, not copied: a decoder reads the file's bytes once, straight from the page cache.
+  MappedFile file;
+  if (!file.open(full)) return fail(path, "cannot be read");
+  return initWithImageData(file.data(), file.size(), path);
 }
 
 bool Image::initWithRawData(std::vector<uint8_t> data, int w, int h, PixelFormat f,

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#include "engine/render/large_buffer.h"
+#include "engine/render/png_stored.h"
+#include "engine/render/premultiply.h"
+
 namespace engine::png {
 
 bool isPng(const uint8_t* data, size_t size) {
@@ -25,7 +29,8 @@ bool readSize(const uint8_t* data, size_t size, int& width, int& height, std::st
   return true;
 }
 
-bool decode(const uint8_t* data, size_t size, Decoded& out, std::string* error) {
+bool decode(const uint8_t* data, size_t size, Decoded& out, std::string* error, bool premultiply) {
+  if (decodeStored(data, size, out, premultiply)) return true;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -45,12 +50,16 @@ bool decode(const uint8_t* data, size_t size, Decoded& out, std::string* error) 
   }
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
-  out.pixels.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) {
+  std::vector<uint8_t> pixels;
+  reserveLargeBuffer(pixels, PNG_IMAGE_SIZE(image));
+  pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     if (error) *error = image.message;
     png_image_free(&image);
     return false;
   }
+  if (premultiply && out.hasAlpha) engine::premultiply(pixels.data(), pixels.size() / 4);
+  out.pixels = std::move(pixels);
   return true;
 }
 

@@ -19,8 +19,10 @@ struct Decoded {
 };
 // Reads only the header: the size the image declares. False with the reason in *error.
 bool readSize(const uint8_t* data, size_t size, int& width, int& height, std::string* error);
-// False with the reason in *error.
-bool decode(const uint8_t* data, size_t size, Decoded& out, std::string* error);
+// False with the reason in *error. With `premultiply` an image with alpha comes out
+// premultiplied. A file laid out for fast reading (png_stored.h) is copied, not inflated.
+bool decode(const uint8_t* data, size_t size, Decoded& out, std::string* error,
+            bool premultiply = false);
 // channels 3 or 4; false with the reason in *error.
 bool encode(const uint8_t* pixels, int width, int height, int channels, std::vector<uint8_t>& out,
             std::string* error);

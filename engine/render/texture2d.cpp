@@ -63,7 +63,8 @@ Texture2D* Texture2D::createTakingImage(Image& image) {
 Texture2D* Texture2D::createWithFile(const std::string& path) {
   Image image;
   if (!image.initWithImageFile(path)) return nullptr;
-  return createWithImage(&image);
+  // The image is this call's own: its pixels move into the texture instead of being copied.
+  return createTakingImage(image);
 }
 
 Texture2D::~Texture2D() {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "tools/bake/atlas/plist_writer.h"
+#include "tools/bake/atlas/stored_png.h"
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/image/png_io.h"
 #include "tools/bake/image/texture_files.h"
@@ -11,15 +12,17 @@ namespace bake {
 
 TextureFormat textureFormatFromName(const std::string& name) {
   if (name == "png") return TextureFormat::Png;
+  if (name == "png-stored") return TextureFormat::PngStored;
   if (name == "pkm") return TextureFormat::Pkm;
   if (name == "pvr") return TextureFormat::Pvr;
   if (name == "pvr.ccz") return TextureFormat::PvrCcz;
-  throw BakeError("unknown texture format \"" + name + "\" (png, pkm, pvr, pvr.ccz)");
+  throw BakeError("unknown texture format \"" + name + "\" (png, png-stored, pkm, pvr, pvr.ccz)");
 }
 
 std::string textureExtension(TextureFormat format) {
   switch (format) {
     case TextureFormat::Png:
+    case TextureFormat::PngStored:
       return ".png";
     case TextureFormat::Pkm:
       return ".pkm";
@@ -35,6 +38,8 @@ std::string encodeTexture(const Image& image, TextureFormat format) {
   switch (format) {
     case TextureFormat::Png:
       return encodePng(image);
+    case TextureFormat::PngStored:
+      return encodeStoredPng(image);
     case TextureFormat::Pkm:
       return encodePkm(image);
     case TextureFormat::Pvr:

@@ -10,9 +10,11 @@
 
 namespace bake {
 
-enum class TextureFormat { Png, Pkm, Pvr, PvrCcz };
+// PngStored is a ".png" too, laid out to be copied rather than inflated (stored_png.h): for
+// the sheets the launch waits for.
+enum class TextureFormat { Png, PngStored, Pkm, Pvr, PvrCcz };
 
-// "png", "pkm", "pvr", "pvr.ccz" → format; throws BakeError for anything else.
+// "png", "png-stored", "pkm", "pvr", "pvr.ccz" → format; throws BakeError for anything else.
 TextureFormat textureFormatFromName(const std::string& name);
 std::string textureExtension(TextureFormat format);
 std::string encodeTexture(const Image& image, TextureFormat format);

@@ -2,7 +2,7 @@
 //
 //   output Shared/GUI/gui        path without extension in the baked tree
 //   pages numbered               "numbered" (gui0, gui1, …) or "single" (default)
-//   format png                   png | pkm | pvr | pvr.ccz
+//   format png                   png | png-stored | pkm | pvr | pvr.ccz
 //   max 2048                     largest page side
 //   padding 2                    extruded pixels around every frame
 //   rotation on                  on | off

@@ -76,6 +76,7 @@ Product sheetProduct(const GuiList& list, const GuiSheet& sheet) {
   Product p;
   p.id = "gui:" + sheet.path;
   describe(p, list, frames);
+  p.params += "png-stored;";
   p.outputs = {sheet.path + ".plist", sheet.path + ".png"};
   p.build = [sheet, frames](BuildContext& build) {
     if (frames.empty()) throw BakeError("sheet " + sheet.name + " has no frames");
@@ -87,7 +88,8 @@ Product sheetProduct(const GuiList& list, const GuiSheet& sheet) {
     if (pages.size() != 1)
       throw BakeError("sheet " + sheet.name + " needs " + std::to_string(pages.size()) +
                       " pages of 2048; move some frames to another sheet");
-    writeAtlasFiles(build, sheet.path, pages, TextureFormat::Png, false);
+    // Every interface sheet is loaded at launch: stored, to be copied rather than inflated.
+    writeAtlasFiles(build, sheet.path, pages, TextureFormat::PngStored, false);
   };
   return p;
 }

@@ -93,6 +93,7 @@ class SetPicturesStage : public Stage {
       Product p;
       p.id = "set-pictures:usa/PIMLOT/HD/-0";
       p.inputs = {card};
+      p.params = "png-stored";
       p.outputs = {"usa/PIMLOT/HD/-0.plist", "usa/PIMLOT/HD/-0.png"};
       p.build = [card](BuildContext& build) {
         guarded([&] {
@@ -103,8 +104,9 @@ class SetPicturesStage : public Stage {
           std::vector<NamedImage> pictures = {
               {"PIMLOT.png", toBakeImage(image)},
               {"PIMLOT_b.png", toBakeImage(characters::blurredQuarter(image))}};
+          // The launch loads this sheet: stored, to be copied rather than inflated.
           writeAtlasFiles(build, "usa/PIMLOT/HD/-", packAtlas(pictures, AtlasOptions{}),
-                          TextureFormat::Png, true);
+                          TextureFormat::PngStored, true);
         });
       };
       products.push_back(std::move(p));
