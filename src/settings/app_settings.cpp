@@ -17,6 +17,7 @@
 #include "engine/input/touch.h"
 #include "engine/services/url_opener.h"
 #include "settings/info_scene.h"
+#include "settings/settings_layout.h"
 #include "settings/settings_widgets.h"
 
 AppSettings* AppSettings::instance = nullptr;
@@ -81,10 +82,8 @@ void AppSettings::destroyInstance() {
 }
 
 bool AppSettings::initPanel() {
-  const Parameters* p = Parameters::getInstance();
-  if (!initWithColor(engine::Color4B{255, 255, 255, 230}, static_cast<float>(p->visibleWidth),
-                     static_cast<float>(p->visibleHeight)))
-    return false;
+  // Translucent: the carousel shows faintly through the panel.
+  if (!SettingsLayout::current().cover(this, 230)) return false;
   setGlobalZOrder(5);
   for (const std::string& code : languageList)
     if (Flag::findLanguage(code)) flags.push_back(std::make_unique<Flag>(code));
@@ -95,20 +94,12 @@ bool AppSettings::initPanel() {
 }
 
 void AppSettings::setupGUI() {
-  const Parameters* p = Parameters::getInstance();
-  const auto W = static_cast<float>(p->visibleWidth);
-  const auto H = static_cast<float>(p->visibleHeight);
-  const float k = W / 2048;
-  const float cx = W / 2;
-  const float cy = H / 2;
-  const float b = p->layoutScale;
-  const bool shortScreen = H / W <= 0.5f;
+  const SettingsLayout layout = SettingsLayout::current();
+  const float k = layout.design;
+  const float cx = layout.centreX;
+  const float cy = layout.centreY;
 
-  title = engine::Label::createWithTTF(LocalizableString::get("SETTINGS"), MENU_FONT, 165);
-  title->setColor(TITLE_COLOR);
-  title->setAnchorPoint({0.5f, 1});
-  title->setPosition(cx, H - b * 100);
-  title->setScale(k);
+  title = layout.title("SETTINGS", 165, TITLE_COLOR, k, layout.height - layout.layoutScale * 100);
   title->setGlobalZOrder(6);
   addChild(title);
 
@@ -136,7 +127,7 @@ void AppSettings::setupGUI() {
   button(soundButton, cx + 511 * k, k);
   label(soundLabel, soundLabelText(), MENU_FONT, soundButton);
 
-  const float flagY = cy + 195.5f * k - (shortScreen ? 90 * k : 0);
+  const float flagY = cy + 195.5f * k - (layout.shortScreen ? 90 * k : 0);
   const float flagScale = flagScaleAbove(flagY, infoButton->getBoundingBox().getMaxY(), k);
   for (size_t i = 0; i < flags.size(); ++i) {
     Flag& flag = *flags[i];
@@ -149,7 +140,7 @@ void AppSettings::setupGUI() {
     addChild(flag.label.get());
   }
 
-  closeButton = settings_widgets::cornerCloseButton();
+  closeButton = layout.homeButton();
   closeButton->setGlobalZOrder(6);
   addChild(closeButton);
 }

@@ -3,7 +3,6 @@
 #include "app/deployment_settings.h"
 #include "app/fonts.h"
 #include "app/localizable_string.h"
-#include "app/parameters.h"
 #include "audio/audio_constructor.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
@@ -13,6 +12,7 @@
 #include "engine/input/touch.h"
 #include "engine/services/analytics.h"
 #include "engine/services/url_opener.h"
+#include "settings/settings_layout.h"
 #include "settings/settings_widgets.h"
 #include "settings/subscribe_scene.h"
 
@@ -52,32 +52,22 @@ InfoScene* InfoScene::create() {
 }
 
 bool InfoScene::initScene() {
-  const Parameters* p = Parameters::getInstance();
-  if (!initWithColor(engine::Color4B{255, 255, 255, 255}, static_cast<float>(p->visibleWidth),
-                     static_cast<float>(p->visibleHeight)))
-    return false;
+  if (!SettingsLayout::current().cover(this, 255)) return false;
   setupGUI();
   addListeners();
   return true;
 }
 
 void InfoScene::setupGUI() {
-  const Parameters* p = Parameters::getInstance();
-  const auto W = static_cast<float>(p->visibleWidth);
-  const auto H = static_cast<float>(p->visibleHeight);
-  const float k = W / 2048;
-  const float cx = W / 2;
-  const float cy = H / 2;
-  const float b = p->layoutScale;
+  const SettingsLayout layout = SettingsLayout::current();
+  const float k = layout.design;
+  const float cx = layout.centreX;
+  const float cy = layout.centreY;
 
-  closeButton = settings_widgets::cornerCloseButton();
+  closeButton = layout.homeButton();
   addChild(closeButton, 11);
 
-  title = engine::Label::createWithTTF(LocalizableString::get("INFO"), MENU_FONT, 203);
-  title->setColor(TEXT_COLOR);
-  title->setScale(b);
-  title->setAnchorPoint({0.5f, 1});
-  title->setPosition(cx, H - 100 * k);
+  title = layout.title("INFO", 203, TEXT_COLOR, layout.layoutScale, layout.height - 100 * k);
   addChild(title, 20);
 
   const float xs[SOCIAL_COUNT] = {-634, -317, 0, 317, 634};

@@ -3,7 +3,6 @@
 #include "app/deployment_settings.h"
 #include "app/fonts.h"
 #include "app/localizable_string.h"
-#include "app/parameters.h"
 #include "audio/audio_constructor.h"
 #include "engine/core/director.h"
 #include "engine/core/scene.h"
@@ -15,6 +14,7 @@
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
 #include "settings/newsletter_request.h"
+#include "settings/settings_layout.h"
 #include "settings/settings_widgets.h"
 
 const engine::Color3B SubscribeScene::NORMAL_COLOR{68, 203, 199};
@@ -45,24 +45,19 @@ SubscribeScene::~SubscribeScene() {
 }
 
 bool SubscribeScene::initScene() {
-  const Parameters* p = Parameters::getInstance();
-  if (!initWithColor(engine::Color4B{255, 255, 255, 255}, static_cast<float>(p->visibleWidth),
-                     static_cast<float>(p->visibleHeight)))
-    return false;
+  if (!SettingsLayout::current().cover(this, 255)) return false;
   setupGUI();
   addListeners();
   return true;
 }
 
 void SubscribeScene::setupGUI() {
-  const Parameters* p = Parameters::getInstance();
-  const auto W = static_cast<float>(p->visibleWidth);
-  const auto H = static_cast<float>(p->visibleHeight);
-  const float k = W / 2048;
-  const float cx = W / 2;
-  const float cy = H / 2;
+  const SettingsLayout layout = SettingsLayout::current();
+  const float k = layout.design;
+  const float cx = layout.centreX;
+  const float cy = layout.centreY;
 
-  closeButton = settings_widgets::cornerCloseButton();
+  closeButton = layout.homeButton();
   addChild(closeButton, 11);
 
   container = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, 0, 0);

@@ -44,7 +44,8 @@ struct ScreenSize {
 // The places come from the scenes' layouts: the middle of the screen (the carousel's own set, the
 // row's middle character), START in the white half of the colours scene, the next arrow at the
 // bottom right, the figure and a short turn for the 360 view, the final scene's camera button,
-// the carousel's gear, the gate's OK key, and the Info and Subscribe buttons.
+// the carousel's gear, the gate's OK key, the Info and Subscribe buttons, the settings screens'
+// home button, the panel's Brazilian flag, and the photo card's name line and age plus.
 const std::vector<ScreenSize> kSizes = {
     {"1480x720",
      {{"centre", "740 360"},
@@ -56,7 +57,11 @@ const std::vector<ScreenSize> kSizes = {
       {"settings", "1437 43"},
       {"gate_ok", "1162 187"},
       {"info", "371 287"},
-      {"subscribe", "511 419"}}},
+      {"subscribe", "511 419"},
+      {"home", "1438 678"},
+      {"flag_br", "834 436"},
+      {"name", "1048 481"},
+      {"age_plus", "1153 415"}}},
     {"2048x1536",
      {{"centre", "1024 768"},
       {"start", "384 768"},
@@ -67,7 +72,11 @@ const std::vector<ScreenSize> kSizes = {
       {"settings", "1956 92"},
       {"gate_ok", "1777 464"},
       {"info", "513 670"},
-      {"subscribe", "706 854"}}},
+      {"subscribe", "706 854"},
+      {"home", "2018 1506"},
+      {"flag_br", "1154 963"},
+      {"name", "1557 977"},
+      {"age_plus", "1738 863"}}},
     {"2340x1080",
      {{"centre", "1170 540"},
       {"start", "585 540"},
@@ -78,7 +87,11 @@ const std::vector<ScreenSize> kSizes = {
       {"settings", "2275 64"},
       {"gate_ok", "1803 282"},
       {"info", "585 431"},
-      {"subscribe", "807 637"}}},
+      {"subscribe", "807 637"},
+      {"home", "2298 1038"},
+      {"flag_br", "1318 660"},
+      {"name", "1657 731"},
+      {"age_plus", "1823 627"}}},
 };
 
 struct Way {
@@ -95,11 +108,12 @@ const std::vector<Way> kWays = {
      GLEBNIK_EXECUTABLE,
      "golden_lesson.txt",
      {"intro", "carousel", "character_row", "colours", "modelling", "view360", "final_confetti",
-      "final_settled", "photo_card"}},
+      "final_settled", "photo_card", "photo_card_filled"}},
     {"settings",
      GLEBNIK_EXECUTABLE,
      "golden_settings.txt",
-     {"gate", "settings", "info", "subscribe"}},
+     {"gate", "gate_wrong", "settings", "info", "subscribe", "character_row_br", "colours_br",
+      "modelling_br"}},
     {"loading", GLEBNIK_LOADING_HARNESS, "golden_loading.txt", {"loading"}},
 };
 
