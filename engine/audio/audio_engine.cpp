@@ -1,5 +1,9 @@
 #include "engine/audio/audio_engine.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <map>
 #include <vector>
 
@@ -264,6 +268,23 @@ void AudioEngine::uncache(const std::string& path) {
   for (int id : playing)
     stop(id);
   if (!fullPath.empty()) engine.backend->uncache(fullPath);
+  Trace::getInstance().write("audio", {{"op", "uncache"}, {"path", path}});
+}
+
+void AudioEngine::uncacheIdle(const std::string& path) {
+  EngineState& engine = state();
+  if (!engine.backend) return;
+  std::string fullPath = resolve(path);
+  if (fullPath.empty() && FileUtils::isAbsolutePath(path)) fullPath = path;
+  if (fullPath.empty()) return;
+  for (auto& [id, sound] : engine.sounds)
+    if (sound.fullPath == fullPath) return;
+  engine.backend->uncache(fullPath);
+  // Freed samples lie between live blocks of the heap, where the allocator would keep their
+  // pages resident; hand those pages back.
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
   Trace::getInstance().write("audio", {{"op", "uncache"}, {"path", path}});
 }
 

@@ -63,6 +63,9 @@ class AudioEngine {
   // Stops the sounds playing the file and forgets its decoded samples, so the next play reads
   // the file again (it may have been rewritten).
   static void uncache(const std::string& path);
+  // Forgets the file's decoded samples unless a sound still plays it, and stops nothing: for a
+  // file that has done its part (the next play, if any, decodes it again).
+  static void uncacheIdle(const std::string& path);
   static void uncacheAll();
 
   // Offline backend: writes the mix so far to its --audio-out file. False otherwise.

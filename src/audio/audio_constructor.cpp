@@ -1,5 +1,6 @@
 #include "audio/audio_constructor.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -149,9 +150,15 @@ void AudioConstructor::stop() {
   narrationAID = -1;
 }
 
-void AudioConstructor::playNext(int finishedId, const std::string& /*path*/) {
+void AudioConstructor::playNext(int finishedId, const std::string& path) {
   if (finishedId != -1) {
     std::erase(AIDs, finishedId);
+    // A phrase that has been said holds its decoded samples for nothing until it is said
+    // again, which decodes it anew. The pitched voice is dropped below, once it is over.
+    const bool queuedAgain =
+        std::find(audioQueue.begin(), audioQueue.end(), path) != audioQueue.end();
+    if (!queuedAgain && path != FileUtils::getInstance().getWritablePath() + kPitchedVoice)
+      AudioEngine::uncacheIdle(path);
     if (finishedId != narrationAID) return;  // a superseded narration's file
   }
   narrationAID = -1;
@@ -198,6 +205,9 @@ void AudioConstructor::stopBackgroundMusic() {
   if (backgroundMusicAID == -1) return;
   AudioEngine::stop(backgroundMusicAID);
   backgroundMusicAID = -1;
+  // Half a minute of decoded samples would sit through the whole lesson; decoding the music
+  // again when the carousel comes back costs a few tens of milliseconds.
+  AudioEngine::uncacheIdle(kMusic);
 }
 
 void AudioConstructor::removeStaleVoiceFiles() {

@@ -191,6 +191,32 @@ TEST_P(AudioBehaviourTest, UncacheMakesARewrittenFilePlayItsNewContent) {
   EXPECT_EQ(callbacks, 0);
 }
 
+TEST_P(AudioBehaviourTest, UncacheIdleLeavesAFileThatStillPlaysAndForgetsAnIdleOne) {
+  dir.write("phrase.wav", constantWav(0.1, 100));
+  const int id = AudioEngine::play2d("phrase.wav");
+  int callbacks = 0;
+  AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++callbacks; });
+  dir.write("phrase.wav", constantWav(0.3, 200));
+
+  // Playing: neither stopped nor forgotten.
+  AudioEngine::uncacheIdle("phrase.wav");
+  EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing);
+  EXPECT_NEAR(AudioEngine::getDuration("phrase.wav"), 0.1, 1e-4);
+  ASSERT_TRUE(runUntil([&] { return callbacks == 1; }));
+
+  // Ended: the next play decodes the file again, and plays to its end.
+  AudioEngine::uncacheIdle("phrase.wav");
+  EXPECT_NEAR(AudioEngine::getDuration("phrase.wav"), 0.3, 1e-4);
+  const int again = AudioEngine::play2d("phrase.wav");
+  ASSERT_NE(again, AudioEngine::INVALID_AUDIO_ID);
+  AudioEngine::setFinishCallback(again, [&](int, const std::string&) { ++callbacks; });
+  ASSERT_TRUE(runUntil([&] { return callbacks == 2; }));
+
+  // A file never decoded, or missing, is no error.
+  AudioEngine::uncacheIdle("never.wav");
+  EXPECT_EQ(AudioEngine::getPlayingCount(), 0u);
+}
+
 TEST_P(AudioBehaviourTest, PauseAllHoldsBackFinishesUntilResumeAll) {
   dir.write("phrase.wav", constantWav(0.1, 100));
   const int id = AudioEngine::play2d("phrase.wav");

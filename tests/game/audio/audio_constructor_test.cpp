@@ -84,6 +84,38 @@ TEST_F(NarrationQueueTest, PlaysItsFilesInTurnThenPostsAudioFinishWithTheComment
   EXPECT_TRUE(AudioConstructor::AIDs.empty()) << "finished queue files leave AIDs";
 }
 
+TEST_F(NarrationQueueTest, ASaidPhraseLeavesTheCacheAndStillPlaysWhenSaidAgain) {
+  writeMp3("EN/one.mp3", 0.2);
+  writeMp3("EN/two.mp3", 0.3);
+  // "one" is queued twice: it stays decoded until its last turn has ended.
+  run(AudioConstructor::narration("[one]+[two]+[one]", "CLAY_AUDIO"));
+  ASSERT_TRUE(runUntilFinishes(1));
+  frames(5);
+  EXPECT_EQ(played(), (std::vector<std::string>{"EN/one.mp3", "EN/two.mp3", "EN/one.mp3"}));
+  const auto oneFinish = audio("finish", "EN/one.mp3");
+  const auto twoFinish = audio("finish", "EN/two.mp3");
+  const auto oneUncache = audio("uncache", "EN/one.mp3");
+  const auto twoUncache = audio("uncache", "EN/two.mp3");
+  ASSERT_EQ(oneFinish.size(), 2u);
+  ASSERT_EQ(twoUncache.size(), 1u);
+  ASSERT_EQ(oneUncache.size(), 1u);
+  EXPECT_EQ(twoUncache[0]["frame"], twoFinish.at(0)["frame"]);
+  EXPECT_EQ(oneUncache[0]["frame"], oneFinish[1]["frame"]);
+
+  // Said again after it was dropped: decoded anew, it plays whole and finishes the narration.
+  writeMp3("EN/one.mp3", 0.4);
+  const double length = AudioEngine::getDuration("EN/one.mp3");
+  EXPECT_GT(length, 0.35) << "the first, shorter file was still cached";
+  run(AudioConstructor::narration("[one]", "CLAY_AUDIO"));
+  ASSERT_TRUE(runUntilFinishes(2));
+  const auto replay = audio("play", "EN/one.mp3");
+  const auto refinish = audio("finish", "EN/one.mp3");
+  ASSERT_EQ(replay.size(), 3u);
+  ASSERT_EQ(refinish.size(), 3u);
+  expectLasted(replay[2], refinish[2], length);
+  EXPECT_EQ(comments(finishes), (std::vector<std::string>{"CLAY_AUDIO", "CLAY_AUDIO"}));
+}
+
 TEST_F(NarrationQueueTest, AFileThatWillNotPlayEndsTheNarrationAtOnce) {
   writeMp3("EN/one.mp3", 0.2);
   writeMp3("EN/two.mp3", 0.2);
@@ -308,6 +340,7 @@ TEST_F(SoundSwitchTest, SoundOnOffTwiceReturnsFalseThenTrueAndTheMusicPlaysAgain
   EXPECT_FALSE(AudioConstructor::getSoundOnOff());
   EXPECT_EQ(AudioEngine::getState(first), AudioState::None);
   EXPECT_EQ(AudioConstructor::backgroundMusicAID, -1);
+  EXPECT_EQ(audio("uncache", music).size(), 1u) << "stopped music leaves the cache";
   settings.reset();  // read back from the file
   EXPECT_EQ(settings.getStringForKey("SOUND_ON_OFF", "unset"), "!");
   AudioConstructor::startBackgroundMusic();
@@ -320,6 +353,8 @@ TEST_F(SoundSwitchTest, SoundOnOffTwiceReturnsFalseThenTrueAndTheMusicPlaysAgain
   EXPECT_NE(second, first);
   EXPECT_EQ(AudioEngine::getState(second), AudioState::Playing);
   EXPECT_TRUE(AudioEngine::isLoop(second));
+  frames(60);
+  EXPECT_EQ(AudioEngine::getState(second), AudioState::Playing) << "decoded again, it loops";
   settings.reset();
   EXPECT_EQ(settings.getStringForKey("SOUND_ON_OFF", "unset"), "");
   EXPECT_EQ(played(), (std::vector<std::string>{music, music}));
