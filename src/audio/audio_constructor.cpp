@@ -205,9 +205,6 @@ void AudioConstructor::stopBackgroundMusic() {
   if (backgroundMusicAID == -1) return;
   AudioEngine::stop(backgroundMusicAID);
   backgroundMusicAID = -1;
-  // Half a minute of decoded samples would sit through the whole lesson; decoding the music
-  // again when the carousel comes back costs a few tens of milliseconds.
-  AudioEngine::uncacheIdle(kMusic);
 }
 
 void AudioConstructor::removeStaleVoiceFiles() {
