@@ -71,14 +71,13 @@ bool encode(const uint8_t* pixels, int width, int height, int channels, std::vec
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = channels == 4 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr)) {
-    if (error) *error = image.message;
-    return false;
-  }
+  // One pass into a buffer of the largest size the picture can take: asking for the size first
+  // would compress every screenshot and photo card twice.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
   out.resize(size);
   if (!png_image_write_to_memory(&image, out.data(), &size, 0, pixels, 0, nullptr)) {
     if (error) *error = image.message;
+    out.clear();
     return false;
   }
   out.resize(size);
