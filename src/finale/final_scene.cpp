@@ -1,5 +1,6 @@
 #include "finale/final_scene.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "app/fonts.h"
@@ -16,6 +17,7 @@
 #include "modelling/clay.h"
 #include "modelling/dark_stripe_layer.h"
 #include "modelling/main_figure_layer.h"
+#include "modelling/text_contrast.h"
 #include "photo/share_scene.h"
 #include "platform/photo_data.h"
 #include "platform/platform_bridge.h"
@@ -133,9 +135,17 @@ void FinalScene::setupGUI() {
   engine::Label* invitation = engine::Label::createWithTTF(
       LocalizableString::get("NOW_MAKE_ME"), MENU_FONT, 57, engine::Size(),
       engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
-  invitation->setTextColor({68, 203, 199, 255});
+  // The game's teal in a shade that reads on the white bubble (the pure teal is about 2:1).
+  const engine::Color3B teal = text_contrast::readableOnWhite({68, 203, 199});
+  invitation->setTextColor({teal.r, teal.g, teal.b, 255});
   invitation->setAnchorPoint({0.5f, 0.3f});
   invitation->setPosition(bubbleSize.width / 2, bubbleSize.height * 0.53f);
+  // Inside the bubble's outline, clear of its corner dots and its tail: a longer invitation
+  // (Russian, Japanese) shrinks to that.
+  const engine::Size text = invitation->getContentSize();
+  if (text.width > 0 && text.height > 0)
+    invitation->setScale(std::min({1.0f, kBubbleTextWidth * bubbleSize.width / text.width,
+                                   kBubbleTextHeight * bubbleSize.height / text.height}));
   bubble->addChild(invitation);
 
   promoted = AdAnimals::getInstance().getRandomAdAnimal(name);

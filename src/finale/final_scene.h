@@ -38,6 +38,9 @@ class FinalScene : public engine::LayerColor {
   static constexpr float kButtonFlight = 0.4f;
   static constexpr float kBubbleDelay = 1.0f;
   static constexpr float kBubbleFlight = 0.1f;
+  // The share of the bubble's picture that its invitation may fill, across and up.
+  static constexpr float kBubbleTextWidth = 0.74f;
+  static constexpr float kBubbleTextHeight = 0.62f;
 
   // The scene over the modelling layer `clay`, with the back key; null clay is allowed
   // (the scene then has no lesson to close or hand back).

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/nodes/label.h"
 #include "engine/nodes/sprite.h"
+#include "modelling/text_contrast.h"
 
 engine::Scene* Loading::createScene(std::function<void()> callback) {
   engine::Scene* scene = engine::Scene::create();
@@ -57,6 +58,6 @@ void Loading::setupGUI() {
       engine::Label::createWithTTF(LocalizableString::get("LOADING"), MENU_FONT, 156);
   label->setScale(parameters->layoutScale);
   label->setPosition(width * 0.5f, height * 0.5f);
-  label->setColor(engine::Color3B{68, 203, 199});
+  label->setColor(text_contrast::readableOnWhite({68, 203, 199}));
   addChild(label, 2);
 }

@@ -31,6 +31,7 @@
 #include "menus/paralax_sprite.h"
 #include "menus/set_list.h"
 #include "menus/sets_unavailable.h"
+#include "modelling/text_contrast.h"
 #include "platform/platform_bridge.h"
 #include "settings/app_settings.h"
 
@@ -158,7 +159,9 @@ void Sets::setupGUI() {
   addChild(moreAppsButton, 8);
 
   moreAppsLabel = engine::Label::createWithTTF(LocalizableString::get("MOREAPPS"), MENU_FONT, 50);
-  moreAppsLabel->setColor(engine::Color3B{68, 203, 199});
+  // The game's teal, darkened to read on the grey corner of the background it stands on.
+  moreAppsLabel->setColor(
+      text_contrast::readableOn({68, 203, 199}, CORNER_GREY, text_contrast::LARGE_TEXT));
   moreAppsLabel->setLineSpacing(-10);
   moreAppsLabel->setAnchorPoint({0, 0});
   moreAppsLabel->setAlignment(engine::TextHAlignment::LEFT);

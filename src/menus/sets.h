@@ -42,6 +42,8 @@ class Sets : public engine::LayerColor {
   static constexpr const char* CAROUSEL_TEXTURES = "Carousel/Textures.xml";
   // The deployment settings' key of the physical modelling-clay kit's page (the title set).
   static constexpr const char* CLAY_KIT_KEY = "CLAY_KIT";
+  // The background's grey in the bottom corners, behind the more-apps text.
+  static constexpr engine::Color3B CORNER_GREY{212, 220, 224};
   static constexpr float STEP = 50;  // units a frame, set row and character row alike
 
   enum Mode {

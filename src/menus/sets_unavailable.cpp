@@ -7,6 +7,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/nodes/label.h"
+#include "modelling/text_contrast.h"
 
 SetsUnavailable* SetsUnavailable::create() {
   auto* layer = new SetsUnavailable();
@@ -22,7 +23,7 @@ bool SetsUnavailable::init() {
       LocalizableString::get(TEXT_KEY), MENU_FONT, 80, engine::Size(W * 0.8f / p->layoutScale, 0),
       engine::TextHAlignment::CENTER);
   label->setScale(p->layoutScale);
-  label->setColor(engine::Color3B{68, 203, 199});
+  label->setColor(text_contrast::readableOnWhite({68, 203, 199}));
   label->setPosition(W * 0.5f, H * 0.5f);
   addChild(label);
   message = label;

@@ -225,7 +225,7 @@ void ShareScene::setupGUI() {
 
   ageLabel = engine::Label::createWithTTF("", PHOTO_FONT, kAgeSize);
   ageLabel->setAnchorPoint({0.5f, 1});
-  ageLabel->setPosition(line.getMidX(), line.getMinY());
+  ageLabel->setPosition(line.getMidX(), line.getMinY() - kAgeGap);
   ageLabel->setTextColor(color);
   showText(ageLabel, LocalizableString::get("YEARS_" + std::to_string(age)), kAgeSize);
   container->addChild(ageLabel, 0);
@@ -274,8 +274,8 @@ void ShareScene::showText(engine::Label* label, const std::string& text, float s
 
 void ShareScene::placeAgeButtons() {
   const engine::Rect box = ageLabel->getBoundingBox();
-  plusButton->setPosition(box.getMaxX(), box.getMidY());
-  minusButton->setPosition(box.getMinX(), box.getMidY());
+  plusButton->setPosition(box.getMaxX() + kAgeGap, box.getMidY());
+  minusButton->setPosition(box.getMinX() - kAgeGap, box.getMidY());
 }
 
 void ShareScene::fitNameField() {

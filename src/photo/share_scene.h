@@ -37,6 +37,9 @@ class ShareScene : public engine::LayerColor, public engine::TextFieldDelegate {
   static constexpr size_t kMaxNameLength = 30;
   static constexpr float kNameWidth = 438;
   static constexpr float kCardLabelWidth = 815;
+  // Room, in design units, between the underline and the age below it (the Chinese, Japanese
+  // and Korean fonts fill their line to the top) and between the age and its minus and plus.
+  static constexpr float kAgeGap = 10;
   static constexpr float kRepeatDelay = 0.8f;
   static constexpr float kRepeatInterval = 0.1f;
   // The card's scale in the layout, and its least distance from the screen edges (a share of

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "app/deployment_settings.h"
 #include "app/fonts.h"
@@ -16,6 +17,7 @@
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/input/touch.h"
 #include "engine/services/url_opener.h"
+#include "modelling/text_contrast.h"
 #include "settings/info_scene.h"
 #include "settings/settings_layout.h"
 #include "settings/settings_widgets.h"
@@ -122,8 +124,9 @@ void AppSettings::setupGUI() {
   button(infoButton, cx - 511 * k, k);
   label(infoLabel, LocalizableString::get("INFO"), MENU_FONT, infoButton);
   button(privacyButton, cx, -k);
-  label(privacyLabel, LocalizableString::get("PRIVACY_POLICY"),
-        "Shared/Fonts/LondrinaSolidC-Regular.ttf", privacyButton);
+  // The menu font, not always the Latin one: in Chinese, Japanese and Korean the Latin font has
+  // none of the text's glyphs (in the other languages the menu font is that Latin font).
+  label(privacyLabel, LocalizableString::get("PRIVACY_POLICY"), MENU_FONT, privacyButton);
   button(soundButton, cx + 511 * k, k);
   label(soundLabel, soundLabelText(), MENU_FONT, soundButton);
 
@@ -187,7 +190,19 @@ std::string AppSettings::soundLabelText() {
 void AppSettings::updateFlagLabelColor() {
   const std::string current = Parameters::getInstance()->getLanguage();
   for (const auto& flag : flags)
-    flag->label->setColor(flag->code == current ? flag->color : OTHER_FLAG_COLOR);
+    flag->label->setColor(flag->code == current ? chosenColor(*flag) : OTHER_FLAG_COLOR);
+}
+
+engine::Color3B AppSettings::panelOverBlack() const {
+  const engine::Color3B white = getColor();
+  auto dim = [this](std::uint8_t v) {
+    return static_cast<std::uint8_t>(std::lround(v * (getOpacity() / 255.0)));
+  };
+  return {dim(white.r), dim(white.g), dim(white.b)};
+}
+
+engine::Color3B AppSettings::chosenColor(const Flag& flag) const {
+  return text_contrast::readableOn(flag.color, panelOverBlack(), text_contrast::LARGE_TEXT);
 }
 
 void AppSettings::relabel() {

@@ -38,6 +38,11 @@ class AppSettings : public engine::LayerColor {
 
   void closeAppSettings();
   void updateFlagLabelColor();
+  // The colour the chosen language's name wears: the flag's own colour, darkened where it is
+  // too light to read on the panel (the pale blues of BR, SE and UA).
+  engine::Color3B chosenColor(const Flag& flag) const;
+  // The panel's white as it looks where the carousel behind is darkest.
+  engine::Color3B panelOverBlack() const;
   // The sound label's text for the current switch: "SOUND_ON_OFF" then "ON" or "OFF".
   static std::string soundLabelText();
 

@@ -79,7 +79,10 @@ void InfoScene::setupGUI() {
     labels[i] =
         engine::Label::createWithTTF(LocalizableString::get(SOCIALS[i].labelKey), MENU_FONT, 41);
     labels[i]->setColor(TEXT_COLOR);
-    labels[i]->setScale(k);
+    // The buttons stand 317 design units apart: a longer name shrinks to keep a gap from the
+    // next one (Russian and Ukrainian names run into each other at full size).
+    const float width = labels[i]->getContentSize().width;
+    labels[i]->setScale(width > LABEL_ROOM ? k * LABEL_ROOM / width : k);
     labels[i]->setAnchorPoint({0.5f, 1});
     labels[i]->setPosition(buttons[i]->getPositionX(), cy - 65 * k);
     addChild(labels[i], 20);
@@ -94,7 +97,9 @@ void InfoScene::setupGUI() {
   logo->setPosition(cx - 360 * k, 165 * k);
   addChild(logo, 11);
 
-  supportLabel = engine::Label::createWithTTF(LocalizableString::get(supportText()), MENU_FONT, 30);
+  // Always the English paragraph, so always the Latin menu font: the Japanese one has no "©".
+  supportLabel =
+      engine::Label::createWithTTF(LocalizableString::get(supportText()), kLatinMenuFont, 30);
   supportLabel->setColor(TEXT_COLOR);
   supportLabel->setScale(k);
   supportLabel->setAnchorPoint({0, 1});

@@ -22,6 +22,8 @@ class Event;
 class InfoScene : public engine::LayerColor {
  public:
   static constexpr size_t SOCIAL_COUNT = 5;
+  // The widest a social button's name may be, in design units (the buttons are 317 apart).
+  static constexpr float LABEL_ROOM = 290;
   struct Social {
     const char* spriteFrame;
     const char* labelKey;

@@ -13,12 +13,17 @@
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
+#include "modelling/text_contrast.h"
 #include "settings/newsletter_request.h"
 #include "settings/settings_layout.h"
 #include "settings/settings_widgets.h"
 
-const engine::Color3B SubscribeScene::NORMAL_COLOR{68, 203, 199};
-const engine::Color3B SubscribeScene::ERROR_COLOR{255, 126, 117};
+// The game's teal and a soft red, each in the lightest shade that reads on the white page: the
+// pure ones are about 2:1 and a parent strains to read the invitation and the errors.
+const engine::Color3B SubscribeScene::NORMAL_COLOR =
+    text_contrast::readableOnWhite(engine::Color3B{68, 203, 199});
+const engine::Color3B SubscribeScene::ERROR_COLOR =
+    text_contrast::readableOnWhite(engine::Color3B{255, 126, 117});
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "engine/services/url_opener.h"
 #include "menus/sets.h"
 #include "modelling/status_bar.h"
+#include "modelling/text_contrast.h"
 #include "settings/info_scene.h"
 #include "settings_test.h"
 
@@ -185,11 +186,15 @@ TEST_F(AppSettingsTest, TheCurrentLanguagesLabelTakesItsColourAndTheOthersGrey) 
     engine::Color3B en, br;
   };
   const engine::Color3B grey = AppSettings::OTHER_FLAG_COLOR;
+  // The Brazilian blue in the shade that reads on the panel (230 grey where the carousel behind
+  // is black); the English red reads as it is.
+  const engine::Color3B brasil =
+      text_contrast::readableOn({0, 184, 235}, {230, 230, 230}, text_contrast::LARGE_TEXT);
   const Case cases[] = {
       {"EN", nullptr, {230, 38, 58}, grey},
-      {"BR", nullptr, grey, {0, 184, 235}},
+      {"BR", nullptr, grey, brasil},
       {"BR", "EN", {230, 38, 58}, grey},
-      {"EN", "BR", grey, {0, 184, 235}},
+      {"EN", "BR", grey, brasil},
   };
   for (const Case& c : cases) {
     Parameters::getInstance()->setLanguage(c.start, false);
