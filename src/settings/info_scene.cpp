@@ -1,5 +1,7 @@
 #include "settings/info_scene.h"
 
+#include <string>
+
 #include "app/deployment_settings.h"
 #include "app/fonts.h"
 #include "app/localizable_string.h"
@@ -58,6 +60,24 @@ bool InfoScene::initScene() {
   return true;
 }
 
+// The buttons stand 317 design units apart: a longer name (Russian, Ukrainian) breaks at its
+// blanks onto more lines to keep a gap from the next one; one that still does not fit without
+// cutting a word stays on one line and shrinks.
+void InfoScene::fitName(engine::Label* label, float k) {
+  label->setScale(k);
+  const std::string text = label->getString();
+  if (label->getContentSize().width <= LABEL_ROOM) return;
+  if (text.find(' ') != std::string::npos) {
+    label->setDimensions(LABEL_ROOM, 0);
+    std::string rejoined;
+    for (const std::string& line : label->getLayout().lines)
+      rejoined += (rejoined.empty() ? "" : " ") + line;
+    if (rejoined == text) return;  // broken at blanks only
+    label->setDimensions(0, 0);
+  }
+  label->setScale(k * LABEL_ROOM / label->getContentSize().width);
+}
+
 void InfoScene::setupGUI() {
   const SettingsLayout layout = SettingsLayout::current();
   const float k = layout.design;
@@ -79,10 +99,8 @@ void InfoScene::setupGUI() {
     labels[i] =
         engine::Label::createWithTTF(LocalizableString::get(SOCIALS[i].labelKey), MENU_FONT, 41);
     labels[i]->setColor(TEXT_COLOR);
-    // The buttons stand 317 design units apart: a longer name shrinks to keep a gap from the
-    // next one (Russian and Ukrainian names run into each other at full size).
-    const float width = labels[i]->getContentSize().width;
-    labels[i]->setScale(width > LABEL_ROOM ? k * LABEL_ROOM / width : k);
+    labels[i]->setAlignment(engine::TextHAlignment::CENTER);
+    fitName(labels[i], k);
     labels[i]->setAnchorPoint({0.5f, 1});
     labels[i]->setPosition(buttons[i]->getPositionX(), cy - 65 * k);
     addChild(labels[i], 20);

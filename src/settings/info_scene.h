@@ -24,6 +24,8 @@ class InfoScene : public engine::LayerColor {
   static constexpr size_t SOCIAL_COUNT = 5;
   // The widest a social button's name may be, in design units (the buttons are 317 apart).
   static constexpr float LABEL_ROOM = 290;
+  // Fits a social button's name into LABEL_ROOM at the design scale k.
+  static void fitName(engine::Label* label, float k);
   struct Social {
     const char* spriteFrame;
     const char* labelKey;

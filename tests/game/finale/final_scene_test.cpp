@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/game_options.h"
+#include "app/languages.h"
 #include "app/lesson_opener.h"
 #include "app/parameters.h"
 #include "engine/core/director.h"
@@ -18,9 +19,11 @@
 #include "game/photo/photo_fixture.h"
 #include "lesson/current_animal_config.h"
 #include "modelling/clay.h"
+#include "modelling/text_contrast.h"
 #include "photo/share_scene.h"
 #include "platform/photo_data.h"
 #include "platform/platform_bridge.h"
+#include "support/screen_labels.h"
 
 namespace finale_test {
 namespace {
@@ -200,6 +203,42 @@ TEST_F(FinalSceneTest, ATouchThatBeganElsewhereAndEndsOnTheBubbleDoesNothing) {
   for (const nlohmann::json& r : records("analytics"))
     if (r.value("name", "") == "Open Ad character " + scene->getPromoted().imageName) logged = true;
   EXPECT_TRUE(logged);
+}
+
+// The bubble's invitation stands inside the bubble's outline, clear of its sides, its corner
+// dots and its tail, in every language on the three screens we lay out for, and reads on the
+// white bubble.
+TEST_F(FinalSceneTest, TheInvitationStaysInsideItsBubbleAndReads) {
+  for (const engine::Size screen :
+       {engine::Size(1480, 720), engine::Size(2048, 1536), engine::Size(2340, 1080)}) {
+    for (const std::string& code : gameLanguages()) {
+      SCOPED_TRACE(std::to_string(int(screen.width)) + "x" + std::to_string(int(screen.height)) +
+                   " " + code);
+      useScreen(int(screen.width), int(screen.height));
+      Parameters::getInstance()->setLanguage(code, false);
+      FinalScene* scene = openFinalScene();
+      ASSERT_NE(scene, nullptr);
+      const std::vector<testing_support::ShownLabel> texts =
+          testing_support::shownLabels(scene->getBubble());
+      ASSERT_EQ(texts.size(), 1u);
+      const engine::Rect bubble = scene->getBubble()->getBoundingBox();
+      const engine::Rect ink = texts[0].ink;
+      // The outline's inside: a tenth in from either side and the top, and above the tail,
+      // which takes the bottom quarter of the picture.
+      EXPECT_GE(ink.getMinX(), bubble.getMinX() + 0.1f * bubble.size.width) << texts[0].text;
+      EXPECT_LE(ink.getMaxX(), bubble.getMaxX() - 0.1f * bubble.size.width) << texts[0].text;
+      EXPECT_LE(ink.getMaxY(), bubble.getMaxY() - 0.1f * bubble.size.height) << texts[0].text;
+      EXPECT_GE(ink.getMinY(), bubble.getMinY() + 0.25f * bubble.size.height) << texts[0].text;
+      EXPECT_EQ(texts[0].label->getFont()->countMissing(texts[0].text), 0u);
+      const engine::Color4B c = texts[0].label->getTextColor();
+      EXPECT_GE(text_contrast::ratio({c.r, c.g, c.b}, {255, 255, 255}), 3.0);
+      director->popScene();
+      frames(1);
+      director->popScene();
+      frames(2);
+      CurrentAnimalConfig::destroyInstance();
+    }
+  }
 }
 
 TEST_F(FinalSceneTest, ThePhotoButtonOpensTheCameraAndItsPictureOpensTheCard) {

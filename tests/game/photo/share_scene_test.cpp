@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/languages.h"
 #include "app/localizable_string.h"
 #include "app/parameters.h"
 #include "engine/core/director.h"
@@ -19,6 +20,7 @@
 #include "photo/share_scene.h"
 #include "platform/photo_data.h"
 #include "platform/platform_bridge.h"
+#include "support/screen_labels.h"
 
 namespace photo_test {
 namespace {
@@ -180,6 +182,42 @@ TEST_F(ShareSceneTest, TheNameTakesThirtyCharactersAndTheLabelsAreFitted) {
   EXPECT_EQ(field->getString(), "WWW");
   EXPECT_FLOAT_EQ(field->getScale(), 1.0f);
   EXPECT_FLOAT_EQ(label->getScale(), 1.0f);
+}
+
+// The age hangs under the name's line with room to spare and keeps clear of its minus and plus,
+// in every language (the Chinese, Japanese and Korean fonts fill their line to the top) and at
+// the three screen sizes we lay out for.
+TEST_F(ShareSceneTest, TheAgeKeepsClearOfItsLineAndItsButtons) {
+  for (const engine::Size screen :
+       {engine::Size(1480, 720), engine::Size(2048, 1536), engine::Size(2340, 1080)}) {
+    for (const std::string& code : gameLanguages()) {
+      for (const int age : {0, 7, 130}) {
+        SCOPED_TRACE(std::to_string(int(screen.width)) + "x" + std::to_string(int(screen.height)) +
+                     " " + code + " age " + std::to_string(age));
+        useScreen(int(screen.width), int(screen.height));
+        Parameters::getInstance()->setLanguage(code, false);
+        store().setIntegerForKey("PHOTOSHARE_AGE", age);
+        ShareScene* card = openCard();
+        ASSERT_NE(card, nullptr);
+        const std::vector<testing_support::ShownLabel> shown =
+            testing_support::shownLabels(card->getAgeLabel());
+        ASSERT_EQ(shown.size(), 1u);
+        const engine::Rect ink = shown[0].ink;
+        auto world = [](engine::Node* node) {
+          return engine::transformRect(node->getParent()->getNodeToWorldTransform(),
+                                       node->getBoundingBox());
+        };
+        // Four design units on this screen.
+        const float room = 4 * card->getContainer()->getScale();
+        EXPECT_LE(ink.getMaxY(), world(card->getUnderline()).getMinY() - room) << shown[0].text;
+        EXPECT_GE(ink.getMinX(), world(card->getMinusButton()).getMaxX() + room) << shown[0].text;
+        EXPECT_LE(ink.getMaxX(), world(card->getPlusButton()).getMinX() - room) << shown[0].text;
+        EXPECT_EQ(shown[0].label->getFont()->countMissing(shown[0].text), 0u);
+        director->popScene();
+        frames(1);
+      }
+    }
+  }
 }
 
 TEST_F(ShareSceneTest, EveryScriptOfTheGamesLanguagesGetsAFontThatShowsIt) {
