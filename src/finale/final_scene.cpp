@@ -18,6 +18,7 @@
 #include "modelling/dark_stripe_layer.h"
 #include "modelling/main_figure_layer.h"
 #include "modelling/text_contrast.h"
+#include "modelling/touch_target.h"
 #include "photo/share_scene.h"
 #include "platform/photo_data.h"
 #include "platform/platform_bridge.h"
@@ -247,7 +248,7 @@ void FinalScene::showPromotion() {
 // ---- the controls ----
 
 bool FinalScene::isBackButtonClick(const engine::Vec2& point) const {
-  return backButton->getBoundingBox().containsPoint(point);
+  return touch_target::contains(backButton, point);
 }
 
 bool FinalScene::isDoneButtonClick(const engine::Vec2& point) const {

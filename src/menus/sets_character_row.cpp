@@ -25,6 +25,7 @@
 #include "menus/sets.h"
 #include "menus/start.h"
 #include "modelling/status_bar.h"
+#include "modelling/touch_target.h"
 
 namespace {
 
@@ -240,8 +241,7 @@ void Sets::onFinishRotateChar() {
 // ---- touches in character mode --------------------------------------------------------------
 
 void Sets::charTouchBegan(const engine::Vec2& point) {
-  if (backButton->isVisible() && backButton->getBoundingBox().containsPoint(point))
-    closeCurrentSet();
+  if (backButton->isVisible() && touch_target::contains(backButton, point)) closeCurrentSet();
 }
 
 void Sets::charTouchMoved(float delta) {

@@ -36,6 +36,7 @@
 #include "modelling/dark_stripe_layer.h"
 #include "modelling/main_figure_layer.h"
 #include "modelling/title.h"
+#include "modelling/touch_target.h"
 
 namespace {
 
@@ -320,7 +321,7 @@ void Start::onTouchEnded(engine::Touch* touch, engine::Event*) {
 }
 
 bool Start::isHomeButtonClick(const engine::Vec2& point) const {
-  return homeButton->getBoundingBox().containsPoint(point);
+  return touch_target::contains(homeButton, point);
 }
 
 void Start::onKeyReleased(engine::EventKeyboard::KeyCode key) {

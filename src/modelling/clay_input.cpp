@@ -11,6 +11,7 @@
 #include "engine/input/remote_control.h"
 #include "engine/input/touch.h"
 #include "modelling/clay.h"
+#include "modelling/touch_target.h"
 
 namespace {
 
@@ -50,15 +51,15 @@ void Clay::addListeners() {
 }
 
 bool Clay::isNextButtonClick(const engine::Vec2& point) const {
-  return nextButton->getBoundingBox().containsPoint(point);
+  return touch_target::contains(nextButton, point);
 }
 
 bool Clay::isPrevButtonClick(const engine::Vec2& point) const {
-  return prevButton->getBoundingBox().containsPoint(point);
+  return touch_target::contains(prevButton, point);
 }
 
 bool Clay::isHomeButtonClick(const engine::Vec2& point) const {
-  return homeButton->getBoundingBox().containsPoint(point);
+  return touch_target::contains(homeButton, point);
 }
 
 bool Clay::onTouchBegan(engine::Touch* touch) {

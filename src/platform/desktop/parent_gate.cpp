@@ -24,6 +24,7 @@
 #include "engine/nodes/label.h"
 #include "engine/services/url_opener.h"
 #include "engine/trace/trace.h"
+#include "modelling/text_contrast.h"
 #include "platform/platform_bridge.h"
 
 namespace {
@@ -44,11 +45,15 @@ const engine::Color4F kSlate{0x7C / 255.f, 0x90 / 255.f, 0x9A / 255.f, 1};
 const engine::Color4F kSlateLight{0xDE / 255.f, 0xE4 / 255.f, 0xE7 / 255.f, 1};
 const engine::Color4B kInkText{0x2E, 0x3A, 0x59, 255};
 const engine::Color4B kGreyText{124, 144, 154, 255};
-const engine::Color4B kErrorText{255, 126, 117, 255};
+// A soft red in the shade that reads on the white panel (the pure one is about 2.5:1).
+const engine::Color3B kErrorShade = text_contrast::readableOnWhite({255, 126, 117});
+const engine::Color4B kErrorText{kErrorShade.r, kErrorShade.g, kErrorShade.b, 255};
 
 // Layout units: the panel is 2300 x 1300, scaled to fit the screen.
 constexpr float kPanelWidth = 2300;
 constexpr float kPanelHeight = 1300;
+// The width the question and the message wrap at, left of the pad.
+constexpr float kTextWidth = 1150;
 constexpr float kKeySize = 220;
 constexpr float kKeyGap = 40;
 constexpr float kPadLeft = 1420;
@@ -135,6 +140,25 @@ engine::Label* makeLabel(const std::string& text, const std::string& font, float
   return label;
 }
 
+// Sets a text that wraps at `width`: where the line breaker would cut a word (Korean and
+// Japanese may break between any two characters, and before a closing "?" or "。"), the text
+// stays on its own lines and shrinks to the width instead.
+void setWrapping(engine::Label* label, const std::string& text, float width) {
+  if (!label) return;
+  label->setScale(1);
+  label->setDimensions(width, 0);
+  label->setString(text);
+  std::string rejoined;
+  for (const std::string& line : label->getLayout().lines)
+    rejoined += (rejoined.empty() ? "" : " ") + line;
+  std::string flat = text;
+  std::replace(flat.begin(), flat.end(), '\n', ' ');
+  if (rejoined == flat) return;  // broken at blanks and line ends only
+  label->setDimensions(0, 0);
+  const float natural = label->getContentSize().width;
+  if (natural > width) label->setScale(width / natural);
+}
+
 }  // namespace
 
 bool ParentGate::show(const std::string& url) {
@@ -216,7 +240,7 @@ void ParentGate::setupGUI() {
 
   question = makeLabel("", APP_FONT, 104, kInkText);
   if (question) {
-    question->setDimensions(1150, 0);
+    question->setDimensions(kTextWidth, 0);
     question->setAnchorPoint({0, 0.5f});
   }
   place(question, 110, 880);
@@ -238,7 +262,7 @@ void ParentGate::setupGUI() {
 
   message = makeLabel("", APP_FONT, 76, kErrorText);
   if (message) {
-    message->setDimensions(1150, 0);
+    message->setDimensions(kTextWidth, 0);
     message->setAnchorPoint({0, 0.5f});
   }
   place(message, 110, 300);
@@ -362,7 +386,7 @@ void ParentGate::newQuestion() {
   std::uniform_int_distribution<int> factor(kLowestFactor, kHighestFactor);
   first = factor(questions());
   second = factor(questions());
-  if (question) question->setString(questionText(first, second));
+  setWrapping(question, questionText(first, second), kTextWidth);
   if (answer) answer->setString("");
 }
 
@@ -425,7 +449,7 @@ void ParentGate::submit() {
     finish(Outcome::NotPassed);
     return;
   }
-  if (message) message->setString(LocalizableString::get("PARENT_GATE_WRONG"));
+  setWrapping(message, LocalizableString::get("PARENT_GATE_WRONG"), kTextWidth);
   newQuestion();
 }
 

@@ -13,6 +13,7 @@
 #include "engine/nodes/sprite.h"
 #include "menus/loading.h"
 #include "menus_test.h"
+#include "modelling/text_contrast.h"
 
 namespace {
 
@@ -120,7 +121,9 @@ TEST_F(LoadingTest, TheGreyBackdropFillsTheScreenUnderTheLocalisedWord) {
   EXPECT_TRUE(word->isFontLoaded());
   EXPECT_FLOAT_EQ(word->getScale(), Parameters::getInstance()->layoutScale);
   EXPECT_EQ(word->getPosition(), engine::Vec2(1170, 540));
-  EXPECT_EQ(word->getColor(), (engine::Color3B{68, 203, 199}));
+  // The game's teal, in the shade that reads on the pale backdrop.
+  EXPECT_GE(text_contrast::ratio(word->getColor(), {255, 255, 255}), text_contrast::LARGE_TEXT);
+  EXPECT_EQ(word->getColor(), text_contrast::readableOnWhite({68, 203, 199}));
 }
 
 TEST_F(LoadingTest, TheWordFollowsTheLanguage) {

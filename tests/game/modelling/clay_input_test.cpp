@@ -7,6 +7,7 @@
 #include "engine/input/key_input.h"
 #include "game/modelling/modelling_fixture.h"
 #include "lesson/current_animal_config.h"
+#include "modelling/touch_target.h"
 
 namespace modelling_test {
 namespace {
@@ -122,6 +123,42 @@ INSTANTIATE_TEST_SUITE_P(Buttons, Releases,
                                            ReleaseCase{"PrevOff", Button::Prev, false, 1, false,
                                                        1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The corner buttons' pictures are smaller than a child's fingertip: a press just beside one,
+// inside a square of 0.11 of the screen's height about its middle, still takes it, and a
+// press beyond that square does not.
+TEST_F(InputTest, APressBesideASmallCornerButtonStillTakesIt) {
+  openLesson({{"BODY", true, 0.2f}, {"BODY", true, 0.2f}, {"BODY", true, 0.2f}});
+  finishStep();
+  clay->playNext();
+  finishStep();
+  ASSERT_TRUE(clay->getPrevButton()->isVisible());
+  const float reach = touch_target::MIN_SHARE_OF_HEIGHT * kHeight / 2;
+  struct Case {
+    const char* name;
+    engine::Sprite* button;
+    bool (Clay::*pressed)() const;
+  };
+  const Case cases[] = {{"next", clay->getNextButton(), &Clay::isNextPressed},
+                        {"previous", clay->getPrevButton(), &Clay::isPrevPressed},
+                        {"home", clay->getHomeButton(), &Clay::isHomePressed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const engine::Rect box = c.button->getBoundingBox();
+    ASSERT_LT(box.size.height, 2 * reach) << "a picture smaller than a fingertip";
+    // Below the picture's middle, beside its lower edge, and then past the fingertip's square.
+    const engine::Vec2 beside(box.getMidX(), box.getMidY() - reach + 2);
+    const engine::Vec2 beyond(box.getMidX(), box.getMidY() - reach - 2);
+    for (const auto& [point, takes] : {std::pair{beside, true}, std::pair{beyond, false}}) {
+      if (point.y < 0) continue;  // off the screen: nothing to press there
+      press(point);
+      EXPECT_EQ((clay->*c.pressed)(), takes) << point.x << ", " << point.y;
+      frames(1);
+      release({kWidth * 0.25f, kHeight * 0.5f});  // elsewhere: nothing runs
+      frames(1);
+    }
+  }
+}
 
 TEST_F(InputTest, TheHomeButtonClosesWithAnimalWillCloseAndDropsTheCharacter) {
   openLesson({{"BODY", true, 0.2f}});

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/languages.h"
 #include "app/localizable_string.h"
 #include "app/parameters.h"
 #include "engine/core/layer.h"
@@ -23,6 +24,7 @@
 #include "platform/desktop/parent_gate.h"
 #include "platform/platform_bridge.h"
 #include "platform_test.h"
+#include "support/screen_labels.h"
 
 namespace {
 
@@ -231,6 +233,39 @@ TEST_F(GateTest, AWrongAnswerBringsANewQuestionAndSaysSo) {
   asked.emplace_back(gate()->getFirstFactor(), gate()->getSecondFactor());
   // With seed 7 the two questions differ; a fixed question would let a child try its way in.
   EXPECT_NE(asked[0], asked[1]);
+}
+
+// A grown-up reads the question and the "try again" whole in every language: each line of a
+// text that wraps ends at a blank, never inside a word or before its closing "?" (Korean and
+// Japanese would otherwise break anywhere), and no text leaves the screen, runs into another or
+// lacks a glyph.
+TEST_F(GateTest, TheQuestionAndTheMessageBreakOnlyBetweenWords) {
+  const engine::Size screen = director->getWinSize();
+  for (const std::string& code : gameLanguages()) {
+    Parameters::getInstance()->setLanguage(code, false);
+    for (uint32_t seed : {1u, 2u, 3u, 7u}) {
+      SCOPED_TRACE(code + " seed " + std::to_string(seed));
+      ParentGate::setSeed(seed);
+      openActionGate();
+      tapAnswer(wrongAnswer());
+      ASSERT_NE(gate(), nullptr);
+      for (const testing_support::ShownLabel& shown : testing_support::shownLabels(gate())) {
+        const std::vector<std::string>& lines = shown.label->getLayout().lines;
+        if (lines.size() < 2) continue;
+        std::string rejoined, flat = shown.text;
+        for (const std::string& line : lines)
+          rejoined += (rejoined.empty() ? "" : " ") + line;
+        std::replace(flat.begin(), flat.end(), '\n', ' ');
+        EXPECT_EQ(rejoined, flat);
+      }
+      const std::vector<std::string> faults =
+          testing_support::labelFaults(gate(), screen.width, screen.height);
+      for (const std::string& fault : faults)
+        ADD_FAILURE() << fault;
+      gate()->cancel();
+      frames(1);
+    }
+  }
 }
 
 TEST_F(GateTest, ASecondGateDestroysTheFirstActionUnrun) {
