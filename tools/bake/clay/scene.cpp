@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "tools/bake/clay/field_distance.h"
+#include "tools/bake/clay/field_lanes.h"
 #include "tools/bake/clay/noise.h"
 #include "tools/bake/clay/sdf_math.h"
 
@@ -159,6 +160,35 @@ float Scene::distance(const glm::vec3& p, const PieceList& list) const {
     if (outside > d + piece.blend) continue;
     d = smoothUnion(d, distanceToField(piece.field, piece.toLocal * offset) * piece.distanceScale,
                     piece.blend);
+  }
+  return d;
+}
+
+lanes::F4 Scene::distance4(const lanes::V3& p, const PieceList& list, const uint8_t* members,
+                           int wanted) const {
+  using namespace lanes;
+  F4 d = splat(std::numeric_limits<float>::max());
+  const M4 every{-1, -1, -1, -1};
+  for (size_t k = 0; k < list.size(); ++k) {
+    M4 in = every;
+    int bits = (members ? members[k] : 0xf) & wanted;
+    if (bits == 0) continue;
+    if (bits != 0xf)
+      in = M4{-(bits & 1), -((bits >> 1) & 1), -((bits >> 2) & 1), -((bits >> 3) & 1)};
+    const ScenePiece& piece = parts[list[k]];
+    if (piece.carve) {
+      F4 carved = distanceToField(piece.field, multiply(piece.toLocal, p - piece.origin)) *
+                  piece.distanceScale;
+      d = select(in, smoothSubtract(d, carved, piece.blend), d);
+      continue;
+    }
+    // The same skip as distance(), lane by lane: a lane that skips keeps its d.
+    V3 offset = p - piece.boundCentre;
+    F4 outside = length(offset) - piece.boundRadius;
+    M4 use = in & ~(outside > d + piece.blend);
+    if (!any(use)) continue;
+    F4 di = distanceToField(piece.field, multiply(piece.toLocal, offset)) * piece.distanceScale;
+    d = select(use, smoothUnion(d, di, piece.blend), d);
   }
   return d;
 }
