@@ -85,7 +85,7 @@ inline F4 twistDistance(const ShapeField& f, const V3& p) {
   return smoothUnion(d1, d2, f.edge) * f.safety * fields::kBoundSafety;
 }
 
-inline F4 distanceToField(const ShapeField& f, const V3& p) {
+[[gnu::always_inline]] inline F4 distanceToField(const ShapeField& f, const V3& p) {
   switch (f.shape.kind) {
     case ShapeKind::Ball:
       return length(p) - f.shape.radius;

@@ -78,6 +78,12 @@ class Scene {
 
   std::vector<ScenePiece> parts;
   PieceList everything;
+  // The bounds again, four pieces to an entry, for the culling queries (the last entry's
+  // unused lanes are never read).
+  struct Bounds4 {
+    lanes::F4 x, y, z, radius;
+  };
+  std::vector<Bounds4> bounds;
 };
 
 }  // namespace clay
