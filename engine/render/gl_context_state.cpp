@@ -20,6 +20,9 @@ std::set<std::string> disabledExtensions;
 std::function<void()> pendingContext;
 std::thread::id pendingOwner;
 std::atomic<bool> contextPending{false};
+bool compressedEtc1Forced = false;
+// GL_RENDERER of the current context names a software rasterizer; -1 not asked yet.
+int softwareRasterizer = -1;
 }  // namespace
 
 void GLContextState::contextMadeCurrent(bool isNew) {
@@ -27,6 +30,7 @@ void GLContextState::contextMadeCurrent(bool isNew) {
   if (isNew) {
     ++contextGeneration;
     extensionCache.clear();
+    softwareRasterizer = -1;
   }
 }
 
@@ -50,6 +54,10 @@ bool GLContextState::hasCurrentContext() {
     complete();
   }
   return current;
+}
+
+bool GLContextState::isContextPending() {
+  return contextPending.load(std::memory_order_acquire);
 }
 
 unsigned GLContextState::generation() {
@@ -83,6 +91,21 @@ bool GLContextState::hasExtension(const char* extension) {
   }
   extensionCache[extension] = present;
   return present;
+}
+
+bool GLContextState::takesCompressedEtc1() {
+  if (!hasExtension("GL_OES_compressed_ETC1_RGB8_texture")) return false;
+  if (compressedEtc1Forced) return true;
+  if (softwareRasterizer < 0) {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    softwareRasterizer =
+        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+  }
+  return softwareRasterizer == 0;
+}
+
+void GLContextState::setCompressedEtc1Forced(bool forced) {
+  compressedEtc1Forced = forced;
 }
 
 }  // namespace engine

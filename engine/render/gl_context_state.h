@@ -19,12 +19,23 @@ class GLContextState {
   // program that needs GL is where the driver's start-up is waited for, not the launch's start.
   static void setPendingContext(std::function<void()> complete);
   static bool hasCurrentContext();
+  // A context registered with setPendingContext is still to be completed; asks without
+  // completing it.
+  static bool isContextPending();
   static unsigned generation();
   // GL_OES_compressed_ETC1_RGB8_texture and friends, asked once per context.
   static bool hasExtension(const char* extension);
   // Treats an extension as absent (or present again): the way to run, on a GL that has it,
   // the code path for GLs that do not (the CPU decoding of ETC1, for one).
   static void setExtensionDisabled(const char* extension, bool disabled);
+  // Whether ETC1 textures are handed to the GL compressed. Not on a GL without the extension,
+  // and not on Mesa's software rasterizers either: llvmpipe takes them, but compiles a sampler
+  // for them that costs some 50 ms at their first draw (never found in its shader cache) and
+  // then decodes a block for every texel it samples, where decoding once on the CPU costs a
+  // few milliseconds. setCompressedEtc1Forced(true) hands them over compressed wherever the
+  // extension is there (for the tests of that path).
+  static bool takesCompressedEtc1();
+  static void setCompressedEtc1Forced(bool forced);
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/formats/etc1.h"
+#include "engine/render/etc1_expand.h"
 #include "engine/render/gl_context_state.h"
 
 namespace engine {
@@ -52,10 +52,16 @@ Texture2D* Texture2D::createWithImage(Image* image) {
 }
 
 Texture2D* Texture2D::createTakingImage(Image& image) {
+  return createTakingImage(image, {});
+}
+
+Texture2D* Texture2D::createTakingImage(Image& image, std::vector<uint8_t> etc1AsRGBA) {
   auto* texture = new Texture2D();
   const int w = image.getWidth(), h = image.getHeight();
   const PixelFormat f = image.getPixelFormat();
   const bool isPremultiplied = image.hasPremultipliedAlpha();
+  if (f == PixelFormat::ETC1 && etc1AsRGBA.size() == size_t(w) * size_t(h) * 4)
+    texture->pendingEtc1AsRGBA = std::move(etc1AsRGBA);
   return autoreleaseIf(
       texture, w > 0 && texture->initWithPixels(image.takeData(), f, w, h, isPremultiplied));
 }
@@ -121,13 +127,16 @@ void Texture2D::upload() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (pending.empty()) pending.assign(dataSize(PixelFormat::RGBA8888, width, height), 0);
   if (format == PixelFormat::ETC1) {
-    if (GLContextState::hasExtension("GL_OES_compressed_ETC1_RGB8_texture")) {
+    if (GLContextState::takesCompressedEtc1()) {
       glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, width, height, 0,
                              static_cast<GLsizei>(pending.size()), pending.data());
     } else {
-      const std::vector<uint8_t> rgb = etc1::decodeToRGB(pending.data(), width, height);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                   rgb.data());
+      // Still an opaque texture (format stays ETC1): every alpha decodes to 255.
+      if (pendingEtc1AsRGBA.empty())
+        pendingEtc1AsRGBA = decodeEtc1ToRGBA(pending.data(), width, height);
+      const std::vector<uint8_t> rgba = std::move(pendingEtc1AsRGBA);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   rgba.data());
     }
   } else if (pending.size() >= dataSize(format, width, height)) {
     glTexImage2D(GL_TEXTURE_2D, 0, glFormat(format), width, height, 0, glFormat(format),
@@ -143,6 +152,7 @@ void Texture2D::upload() {
   applyFilter();
   // The GL holds the pixels now; later updates go straight to it.
   std::vector<uint8_t>().swap(pending);
+  std::vector<uint8_t>().swap(pendingEtc1AsRGBA);
 }
 
 void Texture2D::applyFilter() {

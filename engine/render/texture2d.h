@@ -30,6 +30,9 @@ class Texture2D : public Ref {
   // Takes the image's pixels instead of copying them (the image is left empty): a decoded sheet
   // is 16 MB that would otherwise be copied once more before the GL copies it.
   static Texture2D* createTakingImage(Image& image);
+  // The same for an ETC1 image whose blocks were also decoded to RGBA rows already (off the
+  // main thread): a GL that is given ETC1 decoded takes those rows instead of decoding again.
+  static Texture2D* createTakingImage(Image& image, std::vector<uint8_t> etc1AsRGBA);
   // Decodes the file (search paths) and makes a texture; null with a diagnostic on failure.
   static Texture2D* createWithFile(const std::string& path);
   ~Texture2D() override;
@@ -82,8 +85,9 @@ class Texture2D : public Ref {
   bool antiAliased = true;
   bool filterDirty = false;
   unsigned name = 0;
-  unsigned contextGeneration = 0;  // the context the GL object belongs to
-  std::vector<uint8_t> pending;    // pixels not uploaded yet
+  unsigned contextGeneration = 0;          // the context the GL object belongs to
+  std::vector<uint8_t> pending;            // pixels not uploaded yet
+  std::vector<uint8_t> pendingEtc1AsRGBA;  // ETC1 pending, decoded already (may be empty)
   uint64_t contentVersion = 0;
 };
 

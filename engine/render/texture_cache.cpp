@@ -4,8 +4,24 @@
 #include <thread>
 
 #include "engine/io/file_utils.h"
+#include "engine/render/etc1_expand.h"
+#include "engine/render/gl_context_state.h"
 
 namespace engine {
+
+struct TextureCache::Prefetch {
+  Image image;
+  std::vector<uint8_t> etc1AsRGBA;
+  bool decoded = false;
+  std::thread worker;
+};
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+  for (auto& [key, prefetch] : prefetches)
+    prefetch->worker.join();
+}
 
 TextureCache& TextureCache::getInstance() {
   static TextureCache cache;
@@ -17,10 +33,44 @@ std::string TextureCache::keyFor(const std::string& path) const {
   return full.empty() ? path : full;
 }
 
+void TextureCache::prefetchImage(const std::string& path) {
+  const std::string key = keyFor(path);
+  if (textures.count(key) || prefetches.count(key)) return;
+  auto prefetch = std::make_unique<Prefetch>();
+  // Decided here, on the GL's thread: the answer that counts is only known once the GL is up.
+  const bool decodeEtc1 = GLContextState::isContextPending();
+  Prefetch* job = prefetch.get();
+  job->worker = std::thread([job, key, decodeEtc1] {
+    job->decoded = job->image.initWithImageFile(key);
+    const Image& image = job->image;
+    if (job->decoded && decodeEtc1 && image.getPixelFormat() == PixelFormat::ETC1)
+      job->etc1AsRGBA =
+          decodeEtc1ToRGBA(image.getData().data(), image.getWidth(), image.getHeight());
+  });
+  prefetches[key] = std::move(prefetch);
+}
+
+Texture2D* TextureCache::takePrefetched(const std::string& key, bool* started) {
+  auto found = prefetches.find(key);
+  *started = found != prefetches.end();
+  if (!*started) return nullptr;
+  std::unique_ptr<Prefetch> prefetch = std::move(found->second);
+  prefetches.erase(found);
+  prefetch->worker.join();
+  if (!prefetch->decoded) return nullptr;  // the decoder wrote its diagnostic
+  Texture2D* texture =
+      Texture2D::createTakingImage(prefetch->image, std::move(prefetch->etc1AsRGBA));
+  if (texture) textures[key] = texture;
+  return texture;
+}
+
 Texture2D* TextureCache::addImage(const std::string& path) {
   const std::string key = keyFor(path);
   auto found = textures.find(key);
   if (found != textures.end()) return found->second.get();
+  bool prefetched = false;
+  if (Texture2D* texture = takePrefetched(key, &prefetched)) return texture;
+  if (prefetched) return nullptr;
   Texture2D* texture = Texture2D::createWithFile(path);
   if (texture) textures[key] = texture;
   return texture;
@@ -38,8 +88,12 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
   std::vector<std::string> keys;
   for (const std::string& path : paths) {
     const std::string key = keyFor(path);
-    if (!textures.count(key) && std::find(keys.begin(), keys.end(), key) == keys.end())
+    if (prefetches.count(key)) {
+      bool started = false;
+      takePrefetched(key, &started);
+    } else if (!textures.count(key) && std::find(keys.begin(), keys.end(), key) == keys.end()) {
       keys.push_back(key);
+    }
   }
   // Decoding (PNG inflate, JPEG) is the slow part and touches nothing shared; GL uploads stay on
   // this thread, which owns the context.
@@ -81,6 +135,14 @@ void TextureCache::removeTexture(Texture2D* texture) {
     else
       ++it;
   }
+}
+
+void TextureCache::removeAllTextures() {
+  textures.clear();
+  // A decode still running is waited for and dropped, so nothing outlives a cleared cache.
+  for (auto& [key, prefetch] : prefetches)
+    prefetch->worker.join();
+  prefetches.clear();
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {
