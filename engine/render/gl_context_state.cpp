@@ -20,6 +20,7 @@ std::set<std::string> disabledExtensions;
 std::function<void()> pendingContext;
 std::thread::id pendingOwner;
 std::atomic<bool> contextPending{false};
+GLUploadThread* uploader = nullptr;
 bool compressedEtc1Forced = false;
 // GL_RENDERER of the current context names a software rasterizer; -1 not asked yet.
 int softwareRasterizer = -1;
@@ -62,6 +63,14 @@ bool GLContextState::isContextPending() {
 
 unsigned GLContextState::generation() {
   return contextGeneration;
+}
+
+GLUploadThread* GLContextState::uploadThread() {
+  return uploader;
+}
+
+void GLContextState::setUploadThread(GLUploadThread* thread) {
+  uploader = thread;
 }
 
 void GLContextState::setExtensionDisabled(const char* extension, bool disabled) {

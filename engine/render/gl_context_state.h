@@ -8,6 +8,8 @@
 
 namespace engine {
 
+class GLUploadThread;
+
 class GLContextState {
  public:
   // A context became current (isNew: a new context, not the same one made current again).
@@ -23,6 +25,10 @@ class GLContextState {
   // completing it.
   static bool isContextPending();
   static unsigned generation();
+  // The thread whose context shares objects with the current one, for uploads beside the
+  // drawing (gl_upload_thread.h); null where there is none. Set by whoever made it.
+  static GLUploadThread* uploadThread();
+  static void setUploadThread(GLUploadThread* thread);
   // GL_OES_compressed_ETC1_RGB8_texture and friends, asked once per context.
   static bool hasExtension(const char* extension);
   // Treats an extension as absent (or present again): the way to run, on a GL that has it,

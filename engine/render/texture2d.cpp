@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/render/etc1_expand.h"
 #include "engine/render/gl_context_state.h"
+#include "engine/render/gl_upload_thread.h"
 
 namespace engine {
 
@@ -66,6 +67,33 @@ Texture2D* Texture2D::createTakingImage(Image& image, std::vector<uint8_t> etc1A
       texture, w > 0 && texture->initWithPixels(image.takeData(), f, w, h, isPremultiplied));
 }
 
+Texture2D* Texture2D::createTakingImageUploadedAside(Image& image) {
+  auto* texture = new Texture2D();
+  const int w = image.getWidth(), h = image.getHeight();
+  const PixelFormat f = image.getPixelFormat();
+  if (w <= 0 || f == PixelFormat::ETC1 || !GLContextState::uploadThread()) {
+    texture->release();
+    return createTakingImage(image);
+  }
+  const bool isPremultiplied = image.hasPremultipliedAlpha();
+  std::vector<uint8_t> pixels = image.takeData();
+  if (pixels.size() < dataSize(f, w, h)) {
+    Log::diagnosticf("texture", "pixel data does not match %dx%d", w, h);
+    texture->release();
+    return nullptr;
+  }
+  texture->width = w;
+  texture->height = h;
+  texture->format = f;
+  texture->premultiplied = isPremultiplied;
+  texture->pending = std::move(pixels);
+  texture->pending.resize(dataSize(f, w, h));
+  texture->markContentChanged();
+  texture->postUploadAside();
+  texture->autorelease();
+  return texture;
+}
+
 Texture2D* Texture2D::createWithFile(const std::string& path) {
   Image image;
   if (!image.initWithImageFile(path)) return nullptr;
@@ -74,9 +102,56 @@ Texture2D* Texture2D::createWithFile(const std::string& path) {
 }
 
 Texture2D::~Texture2D() {
+  if (uploadingAside.valid()) {
+    // Made on the upload thread: deleted from here only when this thread's context is up.
+    const unsigned made = uploadingAside.get();
+    if (made && !GLContextState::isContextPending() && GLContextState::hasCurrentContext())
+      glDeleteTextures(1, &made);
+    return;
+  }
   if (name && contextGeneration == GLContextState::generation() &&
       GLContextState::hasCurrentContext())
     glDeleteTextures(1, &name);
+}
+
+bool Texture2D::postUploadAside() {
+  GLUploadThread* thread = GLContextState::uploadThread();
+  if (!thread || format == PixelFormat::ETC1) return false;
+  // The upload thread reads `pending` until the future is ready; this thread leaves it alone
+  // until then (finishUploadAside comes first wherever it is touched).
+  const uint8_t* pixels = pending.data();
+  const GLenum pixelFormat = glFormat(format);
+  const GLint filter = antiAliased ? GL_LINEAR : GL_NEAREST;
+  const int w = width, h = height;
+  uploadingAside = thread->post([pixels, pixelFormat, filter, w, h] {
+    GLuint made = 0;
+    glGenTextures(1, &made);
+    glBindTexture(GL_TEXTURE_2D, made);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(pixelFormat), w, h, 0, pixelFormat,
+                 GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // Complete before the drawing context may sample it.
+    glFinish();
+    return static_cast<unsigned>(made);
+  });
+  return true;
+}
+
+void Texture2D::finishUploadAside() {
+  if (!uploadingAside.valid()) return;
+  const unsigned made = uploadingAside.get();
+  uploadingAside = {};
+  if (!made) return;  // the thread had no context: `pending` is still here for upload()
+  // The generation that counts is that of this thread's context, made current if it is not yet.
+  GLContextState::hasCurrentContext();
+  name = made;
+  contextGeneration = GLContextState::generation();
+  std::vector<uint8_t>().swap(pending);
 }
 
 bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w, int h,
@@ -92,6 +167,7 @@ bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w
 
 bool Texture2D::initWithPixels(std::vector<uint8_t> pixels, PixelFormat f, int w, int h,
                                bool isPremultiplied) {
+  finishUploadAside();
   if (w <= 0 || h <= 0 || pixels.size() < dataSize(f, w, h)) {
     Log::diagnosticf("texture", "pixel data does not match %dx%d", w, h);
     return false;
@@ -114,6 +190,7 @@ bool Texture2D::initWithImage(Image* image) {
 }
 
 void Texture2D::upload() {
+  finishUploadAside();
   if (name && contextGeneration == GLContextState::generation()) return;
   if (pending.empty() && name) {
     // Made in a context that is gone and its pixels were dropped: it shows transparent now.
@@ -169,6 +246,7 @@ void Texture2D::updateWithData(const void* data, int x, int y, int w, int h) {
   if (format != PixelFormat::RGBA8888 && format != PixelFormat::A8) return;
   const size_t bpp = bytesPerPixel(format);
   const auto* src = static_cast<const uint8_t*>(data);
+  finishUploadAside();
   markContentChanged();
   if (!name || contextGeneration != GLContextState::generation()) {
     if (pending.empty()) pending.assign(dataSize(format, width, height), 0);
@@ -200,12 +278,14 @@ void Texture2D::setAntiAliasTexParameters() {
 
 unsigned Texture2D::getName() {
   if (!GLContextState::hasCurrentContext()) return 0;
+  finishUploadAside();
   if (!name || contextGeneration != GLContextState::generation()) upload();
   applyFilter();
   return name;
 }
 
 void Texture2D::adoptGLName(unsigned glName, int w, int h, bool isPremultiplied) {
+  finishUploadAside();
   name = glName;
   contextGeneration = GLContextState::generation();
   width = w;

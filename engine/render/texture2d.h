@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ class Texture2D : public Ref {
   // The same for an ETC1 image whose blocks were also decoded to RGBA rows already (off the
   // main thread): a GL that is given ETC1 decoded takes those rows instead of decoding again.
   static Texture2D* createTakingImage(Image& image, std::vector<uint8_t> etc1AsRGBA);
+  // createTakingImage, uploaded on the GL upload thread where there is one (see
+  // gl_upload_thread.h) instead of on this thread: the GL object is waited for when the texture
+  // is first drawn or changed. Not for ETC1, whose form the drawing GL decides.
+  static Texture2D* createTakingImageUploadedAside(Image& image);
   // Decodes the file (search paths) and makes a texture; null with a diagnostic on failure.
   static Texture2D* createWithFile(const std::string& path);
   ~Texture2D() override;
@@ -77,6 +82,11 @@ class Texture2D : public Ref {
  private:
   void upload();
   void applyFilter();
+  // Hands the pending pixels to the upload thread; false when there is none.
+  bool postUploadAside();
+  // Waits for an upload on the upload thread and takes its GL object; when that thread had no
+  // context, the pixels are still here and upload() takes them.
+  void finishUploadAside();
 
   int width = 0;
   int height = 0;
@@ -85,9 +95,10 @@ class Texture2D : public Ref {
   bool antiAliased = true;
   bool filterDirty = false;
   unsigned name = 0;
-  unsigned contextGeneration = 0;          // the context the GL object belongs to
-  std::vector<uint8_t> pending;            // pixels not uploaded yet
-  std::vector<uint8_t> pendingEtc1AsRGBA;  // ETC1 pending, decoded already (may be empty)
+  unsigned contextGeneration = 0;               // the context the GL object belongs to
+  std::vector<uint8_t> pending;                 // pixels not uploaded yet
+  std::vector<uint8_t> pendingEtc1AsRGBA;       // ETC1 pending, decoded already (may be empty)
+  std::shared_future<unsigned> uploadingAside;  // valid while the upload thread has `pending`
   uint64_t contentVersion = 0;
 };
 

@@ -95,8 +95,8 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
       keys.push_back(key);
     }
   }
-  // Decoding (PNG inflate, JPEG) is the slow part and touches nothing shared; GL uploads stay on
-  // this thread, which owns the context.
+  // Decoding (PNG inflate, JPEG) is the slow part and touches nothing shared; the GL uploads go
+  // to the upload thread where there is one (gl_upload_thread.h), else they are made here.
   std::vector<Image> images(keys.size());
   std::vector<char> decoded(keys.size(), 0);
   std::vector<std::thread> workers;
@@ -108,7 +108,8 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!decoded[i]) continue;
     // The images are this call's own: their pixels move into the textures.
-    if (Texture2D* texture = Texture2D::createTakingImage(images[i])) textures[keys[i]] = texture;
+    if (Texture2D* texture = Texture2D::createTakingImageUploadedAside(images[i]))
+      textures[keys[i]] = texture;
   }
 }
 

@@ -22,7 +22,8 @@ class TextureCache {
   Texture2D* addImage(const std::string& path);
   Texture2D* addImage(Image* image, const std::string& key);
   // addImage for every file not cached yet, with the files decoded side by side on worker
-  // threads; the textures are made (and uploaded) on the calling thread, in the given order.
+  // threads; the textures are made in the given order and uploaded on the GL upload thread
+  // where there is one (Texture2D::createTakingImageUploadedAside), else on this thread.
   // Files that are missing or undecodable are left out with their diagnostic, as addImage does.
   void addImages(const std::vector<std::string>& paths);
   // Starts decoding the file on a worker thread and returns at once; the first addImage of it
