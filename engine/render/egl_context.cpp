@@ -11,6 +11,7 @@
 
 #include "engine/render/gl_context_state.h"
 #include "engine/render/gl_upload_thread.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 
@@ -122,6 +123,8 @@ void EglContext::destroyUploadContext() {
 
 void EglContext::stopUploadThread() {
   if (!uploader) return;
+  // A prefetch may still be about to post to it.
+  TextureCache::getInstance().finishPrefetches();
   GLContextState::setUploadThread(nullptr);
   uploader.reset();
 }

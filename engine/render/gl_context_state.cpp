@@ -21,7 +21,7 @@ std::function<void()> pendingContext;
 std::thread::id pendingOwner;
 std::atomic<bool> contextPending{false};
 GLUploadThread* uploader = nullptr;
-bool compressedEtc1Forced = false;
+std::atomic<bool> compressedEtc1Forced{false};
 // GL_RENDERER of the current context names a software rasterizer; -1 not asked yet.
 int softwareRasterizer = -1;
 }  // namespace
@@ -102,13 +102,23 @@ bool GLContextState::hasExtension(const char* extension) {
   return present;
 }
 
+bool GLContextState::isSoftwareRasterizer(const char* renderer) {
+  return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+}
+
+bool GLContextState::currentGLTakesCompressedEtc1() {
+  const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!all || !std::strstr(all, "GL_OES_compressed_ETC1_RGB8_texture")) return false;
+  return compressedEtc1Forced ||
+         !isSoftwareRasterizer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
 bool GLContextState::takesCompressedEtc1() {
   if (!hasExtension("GL_OES_compressed_ETC1_RGB8_texture")) return false;
   if (compressedEtc1Forced) return true;
   if (softwareRasterizer < 0) {
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     softwareRasterizer =
-        renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+        isSoftwareRasterizer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   }
   return softwareRasterizer == 0;
 }

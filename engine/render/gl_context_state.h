@@ -41,7 +41,13 @@ class GLContextState {
   // few milliseconds. setCompressedEtc1Forced(true) hands them over compressed wherever the
   // extension is there (for the tests of that path).
   static bool takesCompressedEtc1();
+  // The same answer for the context current on the calling thread, whichever thread that is
+  // (the upload thread's): asked of the GL each time, without the main thread's caches.
+  static bool currentGLTakesCompressedEtc1();
   static void setCompressedEtc1Forced(bool forced);
+
+ private:
+  static bool isSoftwareRasterizer(const char* renderer);
 };
 
 }  // namespace engine

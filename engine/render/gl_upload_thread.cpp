@@ -19,12 +19,17 @@ GLUploadThread::~GLUploadThread() {
   thread.join();
 }
 
-std::shared_future<unsigned> GLUploadThread::post(std::function<unsigned()> job) {
+std::shared_future<unsigned> GLUploadThread::post(std::function<unsigned()> job, bool first) {
   std::shared_future<unsigned> result;
   {
     std::lock_guard<std::mutex> lock(mutex);
-    jobs.push_back(Job{std::move(job), {}});
-    result = jobs.back().done.get_future().share();
+    if (first) {
+      jobs.push_front(Job{std::move(job), {}});
+      result = jobs.front().done.get_future().share();
+    } else {
+      jobs.push_back(Job{std::move(job), {}});
+      result = jobs.back().done.get_future().share();
+    }
   }
   wake.notify_one();
   return result;

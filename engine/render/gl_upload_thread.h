@@ -27,7 +27,8 @@ class GLUploadThread {
   GLUploadThread(const GLUploadThread&) = delete;
   GLUploadThread& operator=(const GLUploadThread&) = delete;
 
-  std::shared_future<unsigned> post(std::function<unsigned()> job);
+  // `first`: ahead of the jobs already waiting (a picture the next frame shows).
+  std::shared_future<unsigned> post(std::function<unsigned()> job, bool first = false);
 
  private:
   void run(std::function<bool()> begin, std::function<void()> end);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 
 #include "engine/core/log.h"
 #include "engine/render/etc1_expand.h"
@@ -114,22 +115,24 @@ Texture2D::~Texture2D() {
     glDeleteTextures(1, &name);
 }
 
-bool Texture2D::postUploadAside() {
-  GLUploadThread* thread = GLContextState::uploadThread();
-  if (!thread || format == PixelFormat::ETC1) return false;
-  // The upload thread reads `pending` until the future is ready; this thread leaves it alone
-  // until then (finishUploadAside comes first wherever it is touched).
-  const uint8_t* pixels = pending.data();
-  const GLenum pixelFormat = glFormat(format);
-  const GLint filter = antiAliased ? GL_LINEAR : GL_NEAREST;
-  const int w = width, h = height;
-  uploadingAside = thread->post([pixels, pixelFormat, filter, w, h] {
+std::function<unsigned()> Texture2D::uploadJob(const uint8_t* pixels, size_t size, PixelFormat f,
+                                               int w, int h, const uint8_t* etc1AsRGBA,
+                                               bool isAntiAliased) {
+  const GLint filter = isAntiAliased ? GL_LINEAR : GL_NEAREST;
+  return [pixels, size, f, w, h, etc1AsRGBA, filter] {
     GLuint made = 0;
     glGenTextures(1, &made);
     glBindTexture(GL_TEXTURE_2D, made);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(pixelFormat), w, h, 0, pixelFormat,
-                 GL_UNSIGNED_BYTE, pixels);
+    if (f != PixelFormat::ETC1) {
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat(f)), w, h, 0, glFormat(f),
+                   GL_UNSIGNED_BYTE, pixels);
+    } else if (!etc1AsRGBA || GLContextState::currentGLTakesCompressedEtc1()) {
+      glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, w, h, 0,
+                             static_cast<GLsizei>(size), pixels);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, etc1AsRGBA);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
@@ -138,8 +141,33 @@ bool Texture2D::postUploadAside() {
     // Complete before the drawing context may sample it.
     glFinish();
     return static_cast<unsigned>(made);
-  });
+  };
+}
+
+bool Texture2D::postUploadAside() {
+  GLUploadThread* thread = GLContextState::uploadThread();
+  if (!thread || format == PixelFormat::ETC1) return false;
+  // The upload thread reads `pending` until the future is ready; this thread leaves it alone
+  // until then (finishUploadAside comes first wherever it is touched).
+  uploadingAside = thread->post(
+      uploadJob(pending.data(), pending.size(), format, width, height, nullptr, antiAliased));
   return true;
+}
+
+Texture2D* Texture2D::createTakingImageUploadedBy(Image& image, std::vector<uint8_t> etc1AsRGBA,
+                                                  std::shared_future<unsigned> upload) {
+  auto* texture = new Texture2D();
+  texture->width = image.getWidth();
+  texture->height = image.getHeight();
+  texture->format = image.getPixelFormat();
+  texture->premultiplied = image.hasPremultipliedAlpha();
+  // Moved, not copied: the upload thread may still be reading these very buffers.
+  texture->pending = image.takeData();
+  texture->pendingEtc1AsRGBA = std::move(etc1AsRGBA);
+  texture->uploadingAside = std::move(upload);
+  texture->markContentChanged();
+  texture->autorelease();
+  return texture;
 }
 
 void Texture2D::finishUploadAside() {
@@ -152,6 +180,7 @@ void Texture2D::finishUploadAside() {
   name = made;
   contextGeneration = GLContextState::generation();
   std::vector<uint8_t>().swap(pending);
+  std::vector<uint8_t>().swap(pendingEtc1AsRGBA);
 }
 
 bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w, int h,

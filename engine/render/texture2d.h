@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -38,6 +39,17 @@ class Texture2D : public Ref {
   // gl_upload_thread.h) instead of on this thread: the GL object is waited for when the texture
   // is first drawn or changed. Not for ETC1, whose form the drawing GL decides.
   static Texture2D* createTakingImageUploadedAside(Image& image);
+  // The upload thread's work for these pixels (its GL object, made and complete), for a caller
+  // that posts it before the texture exists (TextureCache's prefetch); the pixels must stay
+  // where they are until it has run. ETC1 needs its rows decoded to RGBA as well, which are
+  // what a software rasterizer is given (see GLContextState::takesCompressedEtc1).
+  static std::function<unsigned()> uploadJob(const uint8_t* pixels, size_t size, PixelFormat format,
+                                             int pixelsWide, int pixelsHigh,
+                                             const uint8_t* etc1AsRGBA, bool antiAliased);
+  // A texture of the image (and the RGBA rows of ETC1) whose upload `uploadJob` gave to the
+  // upload thread as `upload`; as createTakingImageUploadedAside from there on.
+  static Texture2D* createTakingImageUploadedBy(Image& image, std::vector<uint8_t> etc1AsRGBA,
+                                                std::shared_future<unsigned> upload);
   // Decodes the file (search paths) and makes a texture; null with a diagnostic on failure.
   static Texture2D* createWithFile(const std::string& path);
   ~Texture2D() override;

@@ -6,6 +6,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/render/etc1_expand.h"
 #include "engine/render/gl_context_state.h"
+#include "engine/render/gl_upload_thread.h"
 
 namespace engine {
 
@@ -14,13 +15,21 @@ struct TextureCache::Prefetch {
   std::vector<uint8_t> etc1AsRGBA;
   bool decoded = false;
   std::thread worker;
+  // Posted by the worker to the upload thread, which reads the buffers above until it is ready.
+  std::shared_future<unsigned> uploaded;
+
+  // Once this returns, nothing reads the buffers any more.
+  void finish() {
+    if (worker.joinable()) worker.join();
+    if (uploaded.valid()) uploaded.wait();
+  }
 };
 
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {
   for (auto& [key, prefetch] : prefetches)
-    prefetch->worker.join();
+    prefetch->finish();
 }
 
 TextureCache& TextureCache::getInstance() {
@@ -39,13 +48,25 @@ void TextureCache::prefetchImage(const std::string& path) {
   auto prefetch = std::make_unique<Prefetch>();
   // Decided here, on the GL's thread: the answer that counts is only known once the GL is up.
   const bool decodeEtc1 = GLContextState::isContextPending();
+  // Once decoded, the picture goes into the GL on the upload thread, ahead of what waits there,
+  // while this thread is still busy with the steps before the one that needs it.
+  GLUploadThread* uploader = GLContextState::uploadThread();
   Prefetch* job = prefetch.get();
-  job->worker = std::thread([job, key, decodeEtc1] {
+  job->worker = std::thread([job, key, decodeEtc1, uploader] {
     job->decoded = job->image.initWithImageFile(key);
     const Image& image = job->image;
-    if (job->decoded && decodeEtc1 && image.getPixelFormat() == PixelFormat::ETC1)
+    if (!job->decoded) return;
+    const bool etc1 = image.getPixelFormat() == PixelFormat::ETC1;
+    if (decodeEtc1 && etc1)
       job->etc1AsRGBA =
           decodeEtc1ToRGBA(image.getData().data(), image.getWidth(), image.getHeight());
+    // ETC1 without its RGBA rows is left to the drawing thread, which knows its GL's taste.
+    if (uploader && (!etc1 || !job->etc1AsRGBA.empty()))
+      job->uploaded = uploader->post(
+          Texture2D::uploadJob(image.getData().data(), image.getData().size(),
+                               image.getPixelFormat(), image.getWidth(), image.getHeight(),
+                               job->etc1AsRGBA.empty() ? nullptr : job->etc1AsRGBA.data(), true),
+          true);
   });
   prefetches[key] = std::move(prefetch);
 }
@@ -56,10 +77,13 @@ Texture2D* TextureCache::takePrefetched(const std::string& key, bool* started) {
   if (!*started) return nullptr;
   std::unique_ptr<Prefetch> prefetch = std::move(found->second);
   prefetches.erase(found);
-  prefetch->worker.join();
+  if (prefetch->worker.joinable()) prefetch->worker.join();
   if (!prefetch->decoded) return nullptr;  // the decoder wrote its diagnostic
   Texture2D* texture =
-      Texture2D::createTakingImage(prefetch->image, std::move(prefetch->etc1AsRGBA));
+      prefetch->uploaded.valid()
+          ? Texture2D::createTakingImageUploadedBy(prefetch->image, std::move(prefetch->etc1AsRGBA),
+                                                   prefetch->uploaded)
+          : Texture2D::createTakingImage(prefetch->image, std::move(prefetch->etc1AsRGBA));
   if (texture) textures[key] = texture;
   return texture;
 }
@@ -138,11 +162,16 @@ void TextureCache::removeTexture(Texture2D* texture) {
   }
 }
 
+void TextureCache::finishPrefetches() {
+  for (auto& [key, prefetch] : prefetches)
+    prefetch->finish();
+}
+
 void TextureCache::removeAllTextures() {
   textures.clear();
   // A decode still running is waited for and dropped, so nothing outlives a cleared cache.
   for (auto& [key, prefetch] : prefetches)
-    prefetch->worker.join();
+    prefetch->finish();
   prefetches.clear();
 }
 

@@ -32,6 +32,9 @@ class TextureCache {
   // GL is still starting, an ETC1 picture is also decoded to RGBA there, in case the GL turns
   // out to prefer it so (see GLContextState::takesCompressedEtc1); otherwise that is not done.
   void prefetchImage(const std::string& path);
+  // Waits until no prefetch decodes or uploads any more (they stay to be taken): for whoever
+  // ends the upload thread they may post to.
+  void finishPrefetches();
   // Null when nothing is cached under the key (a path is resolved first).
   Texture2D* getTextureForKey(const std::string& key) const;
 

@@ -5,15 +5,20 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/autorelease_pool.h"
 #include "engine/core/ref_ptr.h"
+#include "engine/formats/etc1.h"
 #include "engine/render/egl_context.h"
 #include "engine/render/gl_context_state.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -180,6 +185,51 @@ TEST(EglContextStart, WithoutAnUploadThreadTexturesUploadHere) {
   ASSERT_NE(texture, nullptr);
   const std::vector<uint8_t> pixels = readBack(texture.get());
   EXPECT_EQ(pixels[5], 77);
+}
+
+// The intro's way in: an ETC1 picture prefetched while the driver loads is decoded to RGBA and
+// given to the upload thread (ahead of the sheets); the drawing context then holds what the CPU
+// decoder says, and the sheets posted before it are complete too.
+TEST(EglContextStart, APrefetchedEtc1PictureIsUploadedBesideTheSheets) {
+  testing_support::TempDir dir;
+  // 16x8: eight blocks of one individual-mode block (see etc1.h), written as a PKM file.
+  const uint8_t block[8] = {0x8f, 0x4c, 0x2a, 0x00, 0x5a, 0xa5, 0x0f, 0xf0};
+  std::vector<uint8_t> blocks;
+  for (int i = 0; i < 8; ++i)
+    blocks.insert(blocks.end(), block, block + 8);
+  const std::string header = engine::etc1::pkmHeader(16, 8);
+  const std::string pkm = dir.file("logo.pkm");
+  {
+    std::FILE* f = std::fopen(pkm.c_str(), "wb");
+    std::fwrite(header.data(), 1, header.size(), f);
+    std::fwrite(blocks.data(), 1, blocks.size(), f);
+    std::fclose(f);
+  }
+  const std::vector<uint8_t> cpu = engine::etc1::decodeToRGB(blocks.data(), 16, 8);
+
+  auto context = EglContext::start(16, 16);
+  auto& cache = engine::TextureCache::getInstance();
+  engine::RefPtr<engine::Texture2D> sheet(asideTexture(128, 60, engine::PixelFormat::RGBA8888));
+  cache.prefetchImage(pkm);
+  engine::AutoreleasePool::getInstance().clear();
+  ASSERT_TRUE(context->finishStart());
+  if (GLContextState::takesCompressedEtc1()) {
+    cache.removeAllTextures();
+    GTEST_SKIP() << "this GL takes ETC1 compressed; a framebuffer cannot read it back";
+  }
+  engine::RefPtr<engine::Texture2D> logo(cache.addImage(pkm));
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->getPixelFormat(), engine::PixelFormat::ETC1);
+  const std::vector<uint8_t> drawn = readBack(logo.get());
+  int wrong = 0;
+  for (size_t p = 0; p < size_t(16) * 8; ++p)
+    for (int c = 0; c < 4; ++c)
+      if (drawn[p * 4 + c] != (c < 3 ? cpu[p * 3 + c] : 255)) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(readBack(sheet.get())[0], 60);
+  logo = nullptr;
+  sheet = nullptr;
+  cache.removeAllTextures();
 }
 
 }  // namespace
