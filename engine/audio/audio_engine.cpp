@@ -24,6 +24,8 @@ struct Sound {
   bool loop = false;
   float volume = 1.0f;
   AudioState state = AudioState::Playing;
+  // Ended on the device just before a pause (its report was on its way): held for resumeAll.
+  bool endedWhilePaused = false;
   AudioEngine::FinishCallback onFinish;
 };
 
@@ -57,6 +59,12 @@ void onFinished(int id) {
   EngineState& engine = state();
   auto found = engine.sounds.find(id);
   if (found == engine.sounds.end()) return;  // stopped meanwhile
+  if (found->second.state == AudioState::Paused) {
+    // A finish reported while paused waits for the resume, so nothing the callback starts
+    // (the next narration, say) plays while the game is paused.
+    found->second.endedWhilePaused = true;
+    return;
+  }
   Sound sound = std::move(found->second);
   engine.sounds.erase(found);
   trace("finish", id, sound);
@@ -133,7 +141,7 @@ bool AudioEngine::hasBackend() {
 
 int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
   EngineState& engine = state();
-  Sound sound{path, resolve(path), loop, volume, AudioState::Playing, nullptr};
+  Sound sound{path, resolve(path), loop, volume, AudioState::Playing, false, nullptr};
   std::string error;
   bool played = false;
   if (!engine.backend) {
@@ -188,9 +196,19 @@ void AudioEngine::resumeAll() {
   if (!engine.backend) return;
   ensureLinked();
   engine.backend->resumeAll();
-  for (auto& [id, sound] : engine.sounds)
+  std::vector<int> held;
+  for (auto& [id, sound] : engine.sounds) {
     sound.state = AudioState::Playing;
+    if (sound.endedWhilePaused) held.push_back(id);
+  }
   Trace::getInstance().write("audio", {{"op", "resumeAll"}});
+  // Reported in the next frame, as a finish from the device is.
+  for (int id : held)
+    if (engine.director)
+      engine.director->runOnMainThread([id] {
+        if (Sound* sound = find(id)) sound->endedWhilePaused = false;
+        onFinished(id);
+      });
 }
 
 void AudioEngine::setFinishCallback(int id, FinishCallback callback) {

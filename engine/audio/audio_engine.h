@@ -41,6 +41,8 @@ class AudioEngine {
   static int play2d(const std::string& path, bool loop = false, float volume = 1.0f);
   static void stop(int id);
   static void stopAll();
+  // No finish callback comes while paused: a sound that ended on the device just before the
+  // pause reports its finish in the frame after resumeAll.
   static void pauseAll();
   static void resumeAll();
 

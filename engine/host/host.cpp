@@ -13,6 +13,7 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/host/desktop_window.h"
+#include "engine/host/frame_pacer.h"
 #include "engine/host/frame_stats.h"
 #include "engine/host/quit_signals.h"
 #include "engine/host/script_player.h"
@@ -167,6 +168,10 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   }
   std::unique_ptr<FrameStats> stats;
   if (!options.frameStats.empty()) stats = std::make_unique<FrameStats>(options.frameStats);
+  // Headless, nothing holds the frame loop back but the rasterizer: a run must not queue frames
+  // in it (--frame-stats already waits for every frame).
+  std::unique_ptr<FramePacer> pacer;
+  if (headless && !stats) pacer = std::make_unique<FramePacer>();
 
   int exitCode = 0;
   bool firstFrameTraced = false;
@@ -204,6 +209,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     const double cpuStart = threadCpuMilliseconds();
     director->mainLoop();
     const double frameCpuMs = threadCpuMilliseconds() - cpuStart;
+    if (pacer) pacer->frameSubmitted();
     if (stats) {
       // The rasterizer works on after the submission returns; waiting for it here is the
       // frame's GPU time, apart from the main thread's CPU.
@@ -263,6 +269,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   }
   if (stats && !stats->write()) exitCode = exitCode ? exitCode : 1;
   player.reset();
+  pacer.reset();
   AudioEngine::endForExit();
   Director::destroyInstance();
   Trace::getInstance().close();

@@ -8,6 +8,7 @@
 
 #include "engine/core/director.h"
 #include "engine/core/ref_ptr.h"
+#include "engine/input/event_dispatcher.h"
 #include "engine/net/curl_module.h"
 #include "engine/net/http_request.h"
 #include "engine/net/http_response.h"
@@ -193,6 +194,9 @@ void HttpClient::Impl::deliver() {
       // Copied: the callback may drop the last other reference to the request.
       HttpRequest::ResponseCallback callback = job->request->getResponseCallback();
       callback(HttpClient::getInstance(), &response);
+      if (Director* current = Director::peekInstance())
+        current->getEventDispatcher().dispatchCustomEvent(HttpClient::ANSWER_EVENT,
+                                                          job->request->getTag());
     }
     job.reset();
     std::lock_guard lock(mutex);

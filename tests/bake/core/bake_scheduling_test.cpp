@@ -30,6 +30,37 @@ void spin(double seconds) {
   }
 }
 
+// Holds each piece of work until `wanted` distinct threads have taken one. How many threads a
+// loop uses must not depend on how soon the scheduler starts a helper: on a busy machine the
+// calling thread could otherwise finish every index before a helper it borrowed ran at all.
+// The wait gives up after a long while only so that a loop that lends too few threads fails
+// instead of hanging; once one piece gave up, none waits again.
+class ThreadGathering {
+ public:
+  explicit ThreadGathering(size_t wanted) : wanted(wanted) {}
+
+  void arrive() {
+    std::unique_lock lock(mutex);
+    seen.insert(std::this_thread::get_id());
+    changed.notify_all();
+    if (!changed.wait_for(lock, std::chrono::seconds(60),
+                          [&] { return gaveUp || seen.size() >= wanted; }))
+      gaveUp = true;
+  }
+
+  size_t threads() {
+    std::lock_guard lock(mutex);
+    return seen.size();
+  }
+
+ private:
+  const size_t wanted;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::set<std::thread::id> seen;
+  bool gaveUp = false;
+};
+
 TEST(BakeThreadPool, WaitingTasksRunHighestPriorityFirstAndEqualsInSubmissionOrder) {
   bake::ThreadPool pool(1);
   std::promise<void> release;
@@ -95,7 +126,12 @@ TEST(BakeParallelFor, RethrowsTheFirstFailureAfterEveryThreadStopped) {
 
 TEST(BakeParallelFor, BooksTheHelpersCpuToTheCallingThread) {
   bake::takeCpuOnBehalf();
-  bake::parallelFor(4, 4, [](int) { spin(0.02); });
+  ThreadGathering everyIndexItsOwnThread(4);
+  bake::parallelFor(4, 4, [&](int) {
+    everyIndexItsOwnThread.arrive();
+    spin(0.02);
+  });
+  ASSERT_EQ(everyIndexItsOwnThread.threads(), 4u);
   // Three helpers spun about 0.02 s each; the calling thread's own share is not on the account.
   EXPECT_GT(bake::takeCpuOnBehalf(), 0.03);
   EXPECT_EQ(bake::takeCpuOnBehalf(), 0.0);
@@ -105,17 +141,16 @@ TEST(BakeParallelFor, BorrowsThreadsThatFallIdleLaterAndGivesThemAllBack) {
   bake::ThreadBudget budget(3);
   for (int i = 0; i < 3; ++i)
     budget.takeOne();  // a full bake: nothing to lend when the loop starts
-  std::mutex mutex;
-  std::set<std::thread::id> ran;
+  // The first index runs before anything is lent; the rest wait for the two borrowed helpers.
+  ThreadGathering ran(3);
   std::atomic<int> lent{0};
   bake::parallelFor(12, budget, [&](int i) {
     if (i == 0) budget.give(2);  // two other products end while the first picture renders
+    if (i > 0) ran.arrive();
     spin(0.02);
     lent = std::max(lent.load(), 2 - budget.idleNow());
-    std::lock_guard lock(mutex);
-    ran.insert(std::this_thread::get_id());
   });
-  EXPECT_EQ(ran.size(), 3u) << "the calling thread and the two that fell idle";
+  EXPECT_EQ(ran.threads(), 3u) << "the calling thread and the two that fell idle";
   EXPECT_EQ(lent.load(), 2);
   EXPECT_EQ(budget.idleNow(), 2) << "every borrowed thread went back";
   // With no index left for a helper, nothing is borrowed at all.
@@ -140,9 +175,11 @@ TEST(BakeJobs, TheDefaultCountsOnlyTheCoresTheBakeMayRunOn) {
 }
 
 // One product that spins on the threads the bake lends it, records how many distinct ones ran,
-// and runs a program.
+// and runs a program. Its pieces wait for `expectedThreads` threads to have come (see
+// ThreadGathering), so the count is what the bake lent, whatever the machine's load.
 class BusyStage : public bake::Stage {
  public:
+  explicit BusyStage(size_t expectedThreads) : expectedThreads(expectedThreads) {}
   std::string name() const override { return "busy"; }
   int version() const override { return 1; }
   std::vector<bake::Product> plan(const bake::PlanContext&) override {
@@ -150,26 +187,26 @@ class BusyStage : public bake::Stage {
     p.id = "busy:one";
     p.outputs = {"busy.txt"};
     p.build = [this](bake::BuildContext& build) {
-      std::mutex mutex;
-      std::set<std::thread::id> ran;
+      ThreadGathering ran(expectedThreads);
       build.parallelFor(4, [&](int) {
+        ran.arrive();
         spin(0.03);
-        std::lock_guard lock(mutex);
-        ran.insert(std::this_thread::get_id());
       });
-      threadsUsed = static_cast<int>(ran.size());
+      threadsUsed = static_cast<int>(ran.threads());
       build.run({"sh", "-c", "i=0; while [ $i -lt 20000 ]; do i=$((i+1)); done"});
       build.writeOutput("busy.txt", "done");
     };
     return {std::move(p)};
   }
+  const size_t expectedThreads;
   int threadsUsed = 0;
 };
 
 // The stage lives only as long as the bake; what it counted comes out in *threadsUsed.
-bake::BakeResult bakeBusy(int* threadsUsed, int jobs, testing_support::TempDir& dir) {
+bake::BakeResult bakeBusy(int* threadsUsed, int jobs, size_t expectedThreads,
+                          testing_support::TempDir& dir) {
   std::vector<std::unique_ptr<bake::Stage>> stages;
-  auto busy = std::make_unique<BusyStage>();
+  auto busy = std::make_unique<BusyStage>(expectedThreads);
   const BusyStage* stage = busy.get();
   stages.push_back(std::move(busy));
   bake::BakeOptions options;
@@ -192,7 +229,7 @@ TEST(BakeThreadBudget, AProductAloneBorrowsTheIdleThreadsAndAFullBakeLendsNone) 
   for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{8, 4}}) {
     testing_support::TempDir dir;
     int threadsUsed = 0;
-    ASSERT_TRUE(bakeBusy(&threadsUsed, c.jobs, dir).errors.empty());
+    ASSERT_TRUE(bakeBusy(&threadsUsed, c.jobs, static_cast<size_t>(c.threads), dir).errors.empty());
     EXPECT_EQ(threadsUsed, c.threads) << "--jobs " << c.jobs;
   }
   bake::ThreadBudget budget(3);
@@ -220,7 +257,7 @@ class WaitingStage : public bake::Stage {
         most = std::max(most, ++inFlight);
         changed.notify_all();
         // Wait until a full share is under way (or give up, should the bake never get there).
-        changed.wait_for(lock, std::chrono::seconds(5),
+        changed.wait_for(lock, std::chrono::seconds(60),
                          [&] { return inFlight >= bake::kProductsPerJob || done > 0; });
         --inFlight;
         ++done;
@@ -257,7 +294,7 @@ TEST(BakeJobs, OneJobKeepsSeveralWaitingProductsUnderWay) {
 
 TEST(BakeStageTimes, ReportWallAndTheCpuOfHelpersAndProgramsPerStage) {
   testing_support::TempDir dir;
-  bake::BakeResult result = bakeBusy(nullptr, 2, dir);
+  bake::BakeResult result = bakeBusy(nullptr, 2, 2, dir);
   ASSERT_TRUE(result.errors.empty());
   ASSERT_EQ(result.stageTimes.size(), 1u);
   const bake::StageTime& time = result.stageTimes[0];

@@ -232,6 +232,53 @@ TEST_P(AudioBehaviourTest, PauseAllHoldsBackFinishesUntilResumeAll) {
   EXPECT_TRUE(runUntil([&] { return callbacks == 1; }));
 }
 
+// The offline backend, with a way for the test to report a finish itself: the moment a real
+// device ends a sound cannot be chosen, so the race with a pause is played out here.
+class FinishOnCueBackend : public engine::OfflineAudioBackend {
+ public:
+  FinishOnCueBackend() : OfflineAudioBackend("") {}
+  bool start(FinishHandler onFinish, std::string* error) override {
+    handler = onFinish;
+    return OfflineAudioBackend::start(std::move(onFinish), error);
+  }
+  void stop(int id) override {
+    if (id != ended) OfflineAudioBackend::stop(id);
+  }
+  // As the device does when a sound ends: the backend forgets it and reports the finish.
+  void endNow(int id) {
+    OfflineAudioBackend::stop(id);
+    ended = id;
+    handler(id);
+  }
+
+ private:
+  FinishHandler handler;
+  int ended = AudioEngine::INVALID_AUDIO_ID;
+};
+
+TEST_F(AudioTest, AFinishReportedWhilePausedComesInTheFrameAfterTheResume) {
+  auto owned = std::make_unique<FinishOnCueBackend>();
+  FinishOnCueBackend* backend = owned.get();
+  ASSERT_TRUE(AudioEngine::useBackend(std::move(owned)));
+  dir.write("phrase.wav", constantWav(0.1, 100));
+  const int id = AudioEngine::play2d("phrase.wav");
+  ASSERT_GE(id, 0);
+  int callbacks = 0;
+  AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++callbacks; });
+  AudioEngine::pauseAll();
+  backend->endNow(id);  // ended on the device just before the pause; the report comes now
+  frames(30);
+  EXPECT_EQ(callbacks, 0);
+  EXPECT_EQ(AudioEngine::getState(id), AudioState::Paused);
+
+  AudioEngine::resumeAll();
+  EXPECT_EQ(AudioEngine::getState(id), AudioState::Playing);
+  EXPECT_EQ(callbacks, 0);
+  frames(1);
+  EXPECT_EQ(callbacks, 1);
+  EXPECT_EQ(AudioEngine::getState(id), AudioState::None);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AudioBehaviourTest,
                          ::testing::Values(Backend::Offline, Backend::Realtime),
                          [](const auto& info) { return backendName(info.param); });

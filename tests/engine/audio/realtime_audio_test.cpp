@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include "engine/audio/audible_tail.h"
 #include "engine/audio/audio_test_fixture.h"
 #include "engine/audio/mixer_device.h"
 
@@ -67,29 +68,39 @@ namespace {
 // plays in real time into a file, then ends for the exit: a device whose last buffers held
 // sound is closed as before, its stream written out; one whose last buffers were silence is
 // left open for the exit, as on the dummy driver. No case reports a finish afterwards.
+// The end comes when the device has got to the moment a case is about (its sound heard, or
+// silence after it), not after a fixed while: on a busy machine SDL's thread may mix nothing for
+// a tenth of a second. The long sounds outlast every wait, so a pause that silenced nothing
+// cannot pass by the sound ending of itself.
 TEST_F(RealtimeAudioTest, AtTheExitOnlyADeviceStillPlayingSoundIsDrained) {
-  dir.write("long.wav", constantWav(2.0, 1000));
+  dir.write("long.wav", constantWav(10.0, 1000));
   dir.write("short.wav", constantWav(0.05, 1000));
   dir.write("faint.wav", constantWav(2.0, 6));
-  dir.write("soft.wav", constantWav(2.0, 40));
+  dir.write("soft.wav", constantWav(10.0, 40));
+  using engine::audio_detail::AudibleTail;
+  enum class End {
+    AWhile,      // a tenth of a second: nothing audible ever reaches this device
+    Heard,       // once the sound has reached the device
+    SilentAgain  // once the device has mixed silence after the sound (ended, or paused)
+  };
   struct Case {
     const char* name;
     const char* driver;
     const char* file;  // nullptr: nothing is played
     float volume;
-    bool pause;
-    double lead;  // real seconds between the play and the end
+    bool pause;  // paused once heard
+    End end;
     bool drained;
   };
   const Case cases[] = {
-      {"a sound playing", "disk", "long.wav", 1.0f, false, 0.1, true},
-      {"a soft sound playing", "disk", "soft.wav", 1.0f, false, 0.1, true},
-      {"a sound that ended a while ago", "disk", "short.wav", 1.0f, false, 0.3, false},
-      {"nothing played", "disk", nullptr, 1.0f, false, 0.1, false},
-      {"a paused sound", "disk", "long.wav", 1.0f, true, 0.2, false},
-      {"a sound at volume 0", "disk", "long.wav", 0.0f, false, 0.2, false},
-      {"a sound too faint to hear", "disk", "faint.wav", 1.0f, false, 0.2, false},
-      {"a sound on the dummy driver", "dummy", "long.wav", 1.0f, false, 0.1, false},
+      {"a sound playing", "disk", "long.wav", 1.0f, false, End::Heard, true},
+      {"a soft sound playing", "disk", "soft.wav", 1.0f, false, End::Heard, true},
+      {"a sound that ended a while ago", "disk", "short.wav", 1.0f, false, End::SilentAgain, false},
+      {"nothing played", "disk", nullptr, 1.0f, false, End::AWhile, false},
+      {"a paused sound", "disk", "long.wav", 1.0f, true, End::SilentAgain, false},
+      {"a sound at volume 0", "disk", "long.wav", 0.0f, false, End::AWhile, false},
+      {"a sound too faint to hear", "disk", "faint.wav", 1.0f, false, End::AWhile, false},
+      {"a sound on the dummy driver", "dummy", "long.wav", 1.0f, false, End::AWhile, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,11 +115,22 @@ TEST_F(RealtimeAudioTest, AtTheExitOnlyADeviceStillPlayingSoundIsDrained) {
       ASSERT_NE(id, AudioEngine::INVALID_AUDIO_ID);
       AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++finished; });
       if (c.pause) {
-        runFor(0.05);
+        ASSERT_TRUE(runUntil([] { return AudibleTail::stillAudible(); }));
         AudioEngine::pauseAll();
       }
     }
-    runFor(c.lead);
+    switch (c.end) {
+      case End::AWhile:
+        runFor(0.1);
+        break;
+      case End::Heard:
+        ASSERT_TRUE(runUntil([] { return AudibleTail::stillAudible(); }));
+        break;
+      case End::SilentAgain:
+        ASSERT_TRUE(
+            runUntil([&] { return (c.pause || finished == 1) && !AudibleTail::stillAudible(); }));
+        break;
+    }
     const int finishedBefore = finished;
     AudioEngine::endForExit();
     EXPECT_FALSE(AudioEngine::hasBackend());

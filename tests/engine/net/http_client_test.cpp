@@ -10,6 +10,9 @@
 #include <thread>
 
 #include "engine/core/ref_ptr.h"
+#include "engine/input/event_custom.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener_custom.h"
 #include "engine/loader/shared_module.h"
 #include "engine/net/http_client.h"
 #include "engine/net/http_request.h"
@@ -246,6 +249,37 @@ TEST_F(HttpClientTest, TwoRequestsAreAnsweredEachInTurn) {
   EXPECT_EQ(second.code, 404);
 }
 
+// A script waits for an answer by this event instead of for a while: it comes once the
+// callback has run, with the request's tag, and not for an answer nobody is left to take.
+TEST_F(HttpClientTest, EachAnswerTakenIsAnnouncedAfterItsCallbackWithTheTag) {
+  LoopbackServer server(route);
+  std::vector<std::string> heard;
+  Answer answer;
+  bool callbackRanFirst = false;
+  engine::EventListenerCustom* listener = director->getEventDispatcher().addCustomEventListener(
+      HttpClient::ANSWER_EVENT, [&](engine::EventCustom* event) {
+        const std::string* tag = event->getString();
+        heard.push_back(tag ? *tag : "no payload");
+        callbackRanFirst = answer.arrived;
+      });
+  auto owner = std::make_shared<int>(0);
+  engine::RefPtr<HttpRequest> orphan(HttpRequest::create());
+  orphan->setUrl(server.url("/hello"));
+  orphan->setTag("orphan");
+  orphan->setOwner(owner);
+  orphan->setResponseCallback([](HttpClient*, HttpResponse*) {});
+  HttpClient::getInstance()->send(orphan);
+  owner.reset();
+  engine::RefPtr<HttpRequest> taken = request(server.url("/missing"), answer);
+  taken->setTag("newsletter");
+  HttpClient::getInstance()->send(taken);
+  ASSERT_TRUE(runUntilAllAnswered());
+  director->getEventDispatcher().removeEventListener(listener);
+  EXPECT_EQ(heard, std::vector<std::string>{"newsletter"});
+  EXPECT_TRUE(callbackRanFirst);
+  EXPECT_EQ(answer.code, 404);
+}
+
 // Stands for a scene that asked and may be closed before the answer comes.
 struct Asker {
   explicit Asker(const std::string& url) {
@@ -321,7 +355,7 @@ TEST_F(HttpClientTest, TraceShowsAddressesWithoutQueryOrCredentials) {
   EXPECT_EQ(trace.find("secret"), std::string::npos) << trace;
   EXPECT_EQ(trace.find("example.com"), std::string::npos) << trace;
   const std::vector<nlohmann::json> records = testing_support::readJsonLines(tracePath);
-  ASSERT_EQ(records.size(), 2u);
+  ASSERT_EQ(records.size(), 3u);  // the request, its answer and the event announcing it
   const std::string plain = server.url("/hello");
   EXPECT_EQ(records[0]["kind"], "http");
   EXPECT_EQ(records[0]["op"], "request");
@@ -329,6 +363,8 @@ TEST_F(HttpClientTest, TraceShowsAddressesWithoutQueryOrCredentials) {
   EXPECT_EQ(records[1]["op"], "response");
   EXPECT_EQ(records[1]["url"], plain);
   EXPECT_EQ(records[1]["status"], 200);
+  EXPECT_EQ(records[2]["kind"], "event");
+  EXPECT_EQ(records[2]["name"], HttpClient::ANSWER_EVENT);
 }
 
 }  // namespace
