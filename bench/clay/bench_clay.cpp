@@ -1,6 +1,6 @@
 // How long the clay renderer takes for the pictures the bake makes most of: a 512 x 512
 // figure (on one core and on all of them), a single loose piece, a ball of the colours scene
-// and a frame of the logo intro.
+// and a frame of the logo intro; and rays traced in fours against one at a time.
 #include <benchmark/benchmark.h>
 
 #include "tools/bake/clay/clay_balls.h"
@@ -38,6 +38,31 @@ void renderFigure(benchmark::State& state) {
     benchmark::DoNotOptimize(clay::render(bird, view, clay::Pose{}, options));
 }
 BENCHMARK(renderFigure)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same figure and the logo's last frame on one core, rays in fours against one at a time
+// (the same bytes; the difference is what marching side by side saves).
+void renderFigureRays(benchmark::State& state) {
+  clay::Figure bird = clay::parseFigureText(kBird, "bird").figure;
+  clay::View view = clay::framing(bird, 512, 512);
+  view.yaw = 30;
+  clay::RenderOptions options;
+  options.threads = 1;
+  options.fourRays = state.range(0) == 4;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(clay::render(bird, view, clay::Pose{}, options));
+}
+BENCHMARK(renderFigureRays)->ArgName("rays")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
+void renderLogoRays(benchmark::State& state) {
+  clay::LogoIntro intro =
+      clay::makeLogoIntro(clay::readFigureFile(GLEBNIK_SOURCE_DIR "/assets/clay/logo.clay").figure);
+  clay::RenderOptions options;
+  options.threads = 1;
+  options.fourRays = state.range(0) == 4;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(clay::renderLogoFrame(intro, clay::kLogoFrames - 1, options));
+}
+BENCHMARK(renderLogoRays)->ArgName("rays")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void renderPiece(benchmark::State& state) {
   clay::Figure roll =

@@ -1,7 +1,8 @@
 // Narration spoken in batches: festival speaks all of a product's phrases in one run, and each
 // phrase must come out as a run of text2wave of its own made it before (the game's voice files
 // did not change when the batching came), also for a phrase of two sentences and for scratch
-// paths with quotes in them. A phrase with nothing to say fails the product, writing nothing.
+// paths with quotes in them. A phrase with nothing to say fails the product, writing nothing,
+// with festival and with espeak-ng.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -76,19 +77,21 @@ TEST(Voices, OnlyAVoiceSourceKeepsItsWaveAndTheMp3IsTheSameEitherWay) {
   }
 }
 
-TEST(Voices, AFestivalPhraseWithNothingToSayFailsAndWritesNothing) {
-  TempDir dir;
-  BuildContext build(dir.path() / "out", dir.path() / "scratch");
-  try {
-    speakPhrases(*voiceFor("EN"), {{"Fine.", "EN/fine"}, {"   ", "EN/blank"}}, build);
-    FAIL() << "a blank phrase was spoken";
-  } catch (const BakeError& e) {
-    std::string message = e.what();
-    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-    EXPECT_EQ(message, "EN/blank: nothing to say in \"   \"");
+TEST(Voices, APhraseWithNothingToSayFailsAndWritesNothing) {
+  for (const char* language : {"EN", "DE"}) {
+    TempDir dir;
+    std::string l = language;
+    BuildContext build(dir.path() / "out", dir.path() / "scratch");
+    try {
+      speakPhrases(*voiceFor(l), {{"Fine.", l + "/fine", true}, {"   ", l + "/blank"}}, build);
+      ADD_FAILURE() << language << ": a blank phrase was spoken";
+    } catch (const BakeError& e) {
+      EXPECT_EQ(std::string(e.what()), l + "/blank: nothing to say in \"   \"");
+    }
+    build.discard();
+    // Nothing was committed: the outputs stay as they were (here: absent).
+    EXPECT_FALSE(fs::exists(dir.path() / "out" / l / "fine.wav")) << language;
   }
-  // Nothing was committed: the outputs stay as they were (here: absent).
-  EXPECT_FALSE(fs::exists(dir.path() / "out" / "EN" / "fine.wav"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 #include <thread>
 
+#include "tools/bake/clay/lanes.h"
 #include "tools/bake/clay/scene.h"
 #include "tools/bake/clay/shading.h"
 
@@ -91,17 +92,120 @@ class Tracer {
     return sample;
   }
 
+  // Rays through `count` (1 to 4) points, in fours or one at a time as the options say.
+  void traceSome(const float* xs, const float* ys, int count, Sample* out) const {
+    if (options.fourRays) return trace4(xs, ys, count, out);
+    for (int l = 0; l < count; ++l)
+      out[l] = trace(xs[l], ys[l]);
+  }
+
+  // trace() for `count` (1 to 4) points at once, marched together: each lane steps as trace()
+  // would, looking only at its own ray's pieces, and gives the same bits.
+  void trace4(const float* xs, const float* ys, int count, Sample* out) const {
+    using namespace lanes;
+    thread_local PieceList lists[kLanes];
+    thread_local PieceList joined;  // every lane's pieces, in figure order
+    thread_local std::vector<uint8_t> members, bitsOf;
+    const glm::vec3& d = camera.forward;
+    const float none = std::numeric_limits<float>::max();
+    glm::vec3 o[kLanes];
+    float tTable[kLanes], t[kLanes];
+    int marching = 0;
+    bitsOf.assign(scene.pieces().size(), 0);
+    for (int l = 0; l < kLanes; ++l) {
+      o[l] = camera.origin(xs[l < count ? l : 0], ys[l < count ? l : 0]);
+      tTable[l] = d.y < -1e-4f ? -o[l].y / d.y : none;
+      t[l] = 0.0f;
+      lists[l].clear();
+      if (l >= count) continue;
+      scene.piecesOnRay(o[l], d, lists[l], t[l]);
+      if (lists[l].empty() || !(t[l] < tTable[l])) continue;
+      marching |= 1 << l;
+      for (uint16_t index : lists[l])
+        bitsOf[index] |= static_cast<uint8_t>(1 << l);
+    }
+    joined.clear();
+    members.clear();
+    for (size_t i = 0; i < bitsOf.size(); ++i)
+      if (bitsOf[i] != 0) {
+        joined.push_back(static_cast<uint16_t>(i));
+        members.push_back(bitsOf[i]);
+      }
+    int hit = 0;
+    glm::vec3 at[kLanes];
+    V3 origin{F4{o[0].x, o[1].x, o[2].x, o[3].x}, F4{o[0].y, o[1].y, o[2].y, o[3].y},
+              F4{o[0].z, o[1].z, o[2].z, o[3].z}};
+    const float epsilon = camera.pixel * 0.2f;
+    for (int i = 0; i < 200 && marching != 0; ++i) {
+      F4 tv{t[0], t[1], t[2], t[3]};
+      V3 p{origin.x + d.x * tv, origin.y + d.y * tv, origin.z + d.z * tv};
+      F4 h = scene.distance4(p, joined, members.data(), marching);
+      for (int l = 0; l < kLanes; ++l) {
+        if (!(marching & (1 << l))) continue;
+        if (h[l] < epsilon) {
+          at[l] = glm::vec3(p.x[l], p.y[l], p.z[l]);
+          hit |= 1 << l;
+          marching &= ~(1 << l);
+          continue;
+        }
+        t[l] += h[l];
+        if (h[l] > 1e6f || !(t[l] < tTable[l])) marching &= ~(1 << l);
+      }
+    }
+    // Shade what the rays found; the four shadow rays to the key light go together.
+    ClayLight clay[kLanes];
+    float occlusion[kLanes], softness[kLanes], light[kLanes];
+    glm::vec3 from[kLanes];
+    int shadowed = 0;
+    for (int l = 0; l < count; ++l) {
+      out[l] = Sample();
+      if (hit & (1 << l)) {
+        ShadeInput input = shadeInput(at[l], lists[l]);
+        out[l].piece = input.surface.piece;
+        clay[l] = lightClay(scene, input);
+        from[l] = clay[l].shadowFrom;
+        softness[l] = kClaySoftness;
+        shadowed |= 1 << l;
+      } else if (options.shadow && tTable[l] < none) {
+        glm::vec3 p = o[l] + d * tTable[l];
+        occlusion[l] = tableOcclusion(scene, p);
+        from[l] = tableShadowFrom(p);
+        softness[l] = kTableSoftness;
+        shadowed |= 1 << l;
+      }
+    }
+    if (shadowed == 0) return;
+    softShadow4(scene, from, softness, shadowed, lights.key, light);
+    for (int l = 0; l < count; ++l) {
+      if (!(shadowed & (1 << l))) continue;
+      if (hit & (1 << l)) {
+        out[l].color = glm::vec4(toneCurve(finishClay(lights, clay[l], light[l])), 1.0f);
+        continue;
+      }
+      float alpha = finishTable(occlusion[l], light[l]);
+      if (alpha > 0.002f) {
+        out[l].color = glm::vec4(kShadowColor * alpha, alpha);
+        out[l].piece = -1;
+      }
+    }
+  }
+
  private:
-  Sample shade(const glm::vec3& p, const PieceList& list) const {
+  ShadeInput shadeInput(const glm::vec3& p, const PieceList& list) const {
     ShadeInput input;
     input.point = p;
     input.surface = scene.surface(p, list);
     input.pixel = camera.pixel;
     input.fingerprints = options.fingerprints;
     input.table = options.shadow;
+    input.surface.piece = std::max(input.surface.piece, 0);
+    return input;
+  }
+
+  Sample shade(const glm::vec3& p, const PieceList& list) const {
+    ShadeInput input = shadeInput(p, list);
     Sample sample;
-    sample.piece = std::max(input.surface.piece, 0);
-    input.surface.piece = sample.piece;
+    sample.piece = input.surface.piece;
     sample.color = glm::vec4(toneCurve(shadeClay(scene, lights, input)), 1.0f);
     return sample;
   }
@@ -160,13 +264,21 @@ Image render(const Figure& figure, const View& view, const Pose& pose,
   // First one ray through each pixel's centre, then many rays where neighbours disagree.
   std::vector<Sample> centres(static_cast<size_t>(w) * h);
   forEachRow(h, threads, [&](int y) {
-    for (int x = 0; x < w; ++x)
-      centres[static_cast<size_t>(y) * w + x] = tracer.trace(x + 0.5f, y + 0.5f);
+    for (int x = 0; x < w; x += lanes::kLanes) {
+      int count = std::min(lanes::kLanes, w - x);
+      float xs[lanes::kLanes], ys[lanes::kLanes];
+      for (int l = 0; l < count; ++l) {
+        xs[l] = (x + l) + 0.5f;
+        ys[l] = y + 0.5f;
+      }
+      tracer.traceSome(xs, ys, count, &centres[static_cast<size_t>(y) * w + x]);
+    }
   });
 
   int n = std::max(options.supersample, 1);
   std::vector<glm::vec4> pixels(centres.size());
   forEachRow(h, threads, [&](int y) {
+    thread_local std::vector<Sample> samples;
     for (int x = 0; x < w; ++x) {
       const Sample& c = centres[static_cast<size_t>(y) * w + x];
       bool edge = false;
@@ -178,10 +290,21 @@ Image render(const Figure& figure, const View& view, const Pose& pose,
         }
       glm::vec4 sum = c.color;
       if (edge && n > 1) {
+        // The n x n samples in fours; they are added up in the same order as they lie.
+        samples.resize(static_cast<size_t>(n * n));
+        for (int first = 0; first < n * n; first += lanes::kLanes) {
+          int count = std::min(lanes::kLanes, n * n - first);
+          float xs[lanes::kLanes], ys[lanes::kLanes];
+          for (int l = 0; l < count; ++l) {
+            int i = (first + l) % n, j = (first + l) / n;
+            xs[l] = x + (i + 0.5f) / n;
+            ys[l] = y + (j + 0.5f) / n;
+          }
+          tracer.traceSome(xs, ys, count, &samples[static_cast<size_t>(first)]);
+        }
         sum = glm::vec4(0.0f);
-        for (int j = 0; j < n; ++j)
-          for (int i = 0; i < n; ++i)
-            sum += tracer.trace(x + (i + 0.5f) / n, y + (j + 0.5f) / n).color;
+        for (const Sample& sample : samples)
+          sum += sample.color;
         sum /= static_cast<float>(n * n);
       }
       pixels[static_cast<size_t>(y) * w + x] = sum;

@@ -32,6 +32,9 @@ struct RenderOptions {
   bool shadow = true;  // the contact shadow on the table
   bool fingerprints = true;
   int supersample = 4;  // n x n samples in pixels along edges; 1 turns anti-aliasing off
+  // Rays go in fours, marched side by side; off, one at a time. Both give the same bytes (the
+  // one-at-a-time path is what the four-ray one is checked against).
+  bool fourRays = true;
 };
 
 Image render(const Figure& figure, const View& view, const Pose& pose = {},

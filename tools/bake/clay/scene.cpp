@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "tools/bake/clay/field_distance.h"
+#include "tools/bake/clay/field_lanes.h"
 #include "tools/bake/clay/noise.h"
 #include "tools/bake/clay/sdf_math.h"
 
@@ -138,6 +139,18 @@ Scene::Scene(const Figure& figure, const Pose& pose) {
     parts.push_back(part);
     everything.push_back(static_cast<uint16_t>(i));
   }
+  for (size_t first = 0; first < parts.size(); first += lanes::kLanes) {
+    // The padding lanes' answers are not read.
+    Bounds4 b{lanes::splat(0.0f), lanes::splat(0.0f), lanes::splat(0.0f), lanes::splat(0.0f)};
+    for (size_t l = 0; l < lanes::kLanes && first + l < parts.size(); ++l) {
+      const ScenePiece& piece = parts[first + l];
+      b.x[l] = piece.boundCentre.x;
+      b.y[l] = piece.boundCentre.y;
+      b.z[l] = piece.boundCentre.z;
+      b.radius[l] = piece.boundRadius;
+    }
+    bounds.push_back(b);
+  }
 }
 
 float Scene::pieceDistance(const ScenePiece& piece, const glm::vec3& p) const {
@@ -159,6 +172,35 @@ float Scene::distance(const glm::vec3& p, const PieceList& list) const {
     if (outside > d + piece.blend) continue;
     d = smoothUnion(d, distanceToField(piece.field, piece.toLocal * offset) * piece.distanceScale,
                     piece.blend);
+  }
+  return d;
+}
+
+lanes::F4 Scene::distance4(const lanes::V3& p, const PieceList& list, const uint8_t* members,
+                           int wanted) const {
+  using namespace lanes;
+  F4 d = splat(std::numeric_limits<float>::max());
+  const M4 every{-1, -1, -1, -1};
+  for (size_t k = 0; k < list.size(); ++k) {
+    M4 in = every;
+    int bits = (members ? members[k] : 0xf) & wanted;
+    if (bits == 0) continue;
+    if (bits != 0xf)
+      in = M4{-(bits & 1), -((bits >> 1) & 1), -((bits >> 2) & 1), -((bits >> 3) & 1)};
+    const ScenePiece& piece = parts[list[k]];
+    if (piece.carve) {
+      F4 carved = distanceToField(piece.field, multiply(piece.toLocal, p - piece.origin)) *
+                  piece.distanceScale;
+      d = select(in, smoothSubtract(d, carved, piece.blend), d);
+      continue;
+    }
+    // The same skip as distance(), lane by lane: a lane that skips keeps its d.
+    V3 offset = p - piece.boundCentre;
+    F4 outside = length(offset) - piece.boundRadius;
+    M4 use = in & ~(outside > d + piece.blend);
+    if (!any(use)) continue;
+    F4 di = distanceToField(piece.field, multiply(piece.toLocal, offset)) * piece.distanceScale;
+    d = select(use, smoothUnion(d, di, piece.blend), d);
   }
   return d;
 }
@@ -192,30 +234,42 @@ SurfacePoint Scene::surface(const glm::vec3& p, const PieceList& list) const {
   return out;
 }
 
+// Both queries test four pieces at a time, each lane with the one-piece test's operations, and
+// list the pieces that pass in figure order.
 void Scene::piecesOnRay(const glm::vec3& o, const glm::vec3& d, PieceList& out,
                         float& enter) const {
+  using namespace lanes;
   out.clear();
   enter = std::numeric_limits<float>::max();
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const ScenePiece& piece = parts[i];
-    glm::vec3 v = piece.boundCentre - o;
-    float along = glm::dot(v, d);
-    float across2 = glm::dot(v, v) - along * along;
-    float r2 = piece.boundRadius * piece.boundRadius;
-    if (across2 > r2) continue;
-    float half = std::sqrt(r2 - across2);
-    if (along + half < 0.0f) continue;
-    out.push_back(static_cast<uint16_t>(i));
-    enter = std::min(enter, std::max(along - half, 0.0f));
+  for (size_t k = 0; k < bounds.size(); ++k) {
+    const Bounds4& b = bounds[k];
+    V3 v{b.x - o.x, b.y - o.y, b.z - o.z};
+    F4 along = v.x * d.x + v.y * d.y + v.z * d.z;
+    F4 across2 = dot(v) - along * along;
+    F4 r2 = b.radius * b.radius;
+    M4 near = ~(across2 > r2);
+    if (!any(near)) continue;
+    F4 half = sqrt(r2 - across2);
+    M4 pass = near & ~(along + half < 0.0f);
+    F4 from = along - half;
+    for (size_t l = 0; l < kLanes && k * kLanes + l < parts.size(); ++l) {
+      if (!pass[l]) continue;
+      out.push_back(static_cast<uint16_t>(k * kLanes + l));
+      enter = std::min(enter, std::max(from[l], 0.0f));
+    }
   }
 }
 
 void Scene::piecesNear(const glm::vec3& p, float reach, PieceList& out) const {
+  using namespace lanes;
   out.clear();
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const ScenePiece& piece = parts[i];
-    if (glm::length(p - piece.boundCentre) <= piece.boundRadius + reach)
-      out.push_back(static_cast<uint16_t>(i));
+  for (size_t k = 0; k < bounds.size(); ++k) {
+    const Bounds4& b = bounds[k];
+    V3 v{p.x - b.x, p.y - b.y, p.z - b.z};
+    M4 pass = length(v) <= b.radius + reach;
+    if (!any(pass)) continue;
+    for (size_t l = 0; l < kLanes && k * kLanes + l < parts.size(); ++l)
+      if (pass[l]) out.push_back(static_cast<uint16_t>(k * kLanes + l));
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/bake/clay/figure.h"
+#include "tools/bake/clay/lanes.h"
 
 namespace clay {
 
@@ -55,6 +56,11 @@ class Scene {
   const std::vector<ScenePiece>& pieces() const { return parts; }
 
   float distance(const glm::vec3& p, const PieceList& list) const;
+  // distance() at four points at once, each lane with the same bits. Lane l looks at the
+  // entries of `list` whose byte in `members` has bit l set; without `members`, at all of them.
+  // Lanes whose bit in `wanted` is clear get no answer worth reading.
+  lanes::F4 distance4(const lanes::V3& p, const PieceList& list, const uint8_t* members = nullptr,
+                      int wanted = 0xf) const;
   SurfacePoint surface(const glm::vec3& p, const PieceList& list) const;
 
   // Pieces whose bounds the ray o + t d (d unit) passes through, with the nearest entry t.
@@ -72,6 +78,12 @@ class Scene {
 
   std::vector<ScenePiece> parts;
   PieceList everything;
+  // The bounds again, four pieces to an entry, for the culling queries (the last entry's
+  // unused lanes are never read).
+  struct Bounds4 {
+    lanes::F4 x, y, z, radius;
+  };
+  std::vector<Bounds4> bounds;
 };
 
 }  // namespace clay

@@ -5,6 +5,8 @@
 
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/sounds/audio_tools.h"
+#include "tools/bake/sounds/sox_chain.h"
+#include "tools/bake/speech/espeak_speaker.h"
 
 namespace bake {
 
@@ -33,6 +35,10 @@ const std::string* voiceFor(const std::string& language) {
 namespace {
 
 constexpr const char* kFestival = "festival:";
+
+// Trim leading silence, keep a short tail, and bring every phrase to the same level.
+const std::vector<std::string> kLeveling = {"silence", "1",    "0.01", "0.5%", "pad",
+                                            "0",       "0.15", "norm", "-1"};
 
 // A Scheme string literal of festival's reader.
 std::string schemeString(const std::string& text) {
@@ -77,11 +83,14 @@ void festivalSpeaks(const std::string& voice, const std::vector<std::string>& te
   build.run({"festival", "-b", scriptFile.string()});
 }
 
+BakeError nothingToSay(const Phrase& phrase) {
+  return BakeError(phrase.base + ": nothing to say in \"" + phrase.text + "\"");
+}
+
 // A phrase festival found nothing to say in leaves no wave (text2wave failed on it too).
 void checkSpoken(const std::vector<Phrase>& phrases, const std::vector<std::string>& rawFiles) {
   for (size_t i = 0; i < phrases.size(); ++i)
-    if (!fs::exists(rawFiles[i]))
-      throw BakeError(phrases[i].base + ": nothing to say in \"" + phrases[i].text + "\"");
+    if (!fs::exists(rawFiles[i])) throw nothingToSay(phrases[i]);
 }
 
 }  // namespace
@@ -96,21 +105,20 @@ void speakPhrase(const std::string& voice, const Phrase& phrase, BuildContext& b
 
 void speakPhrases(const std::string& voice, const std::vector<Phrase>& phrases,
                   BuildContext& build) {
-  std::vector<std::string> textFiles, rawFiles;
-  for (size_t i = 0; i < phrases.size(); ++i) {
-    std::string n = std::to_string(i);
-    textFiles.push_back((build.scratch() / ("text-" + n + ".txt")).string());
-    rawFiles.push_back((build.scratch() / ("raw-" + n + ".wav")).string());
-    writeScratch(textFiles.back(), phrases[i].text + "\n");
-  }
+  std::vector<std::string> rawFiles;
+  for (size_t i = 0; i < phrases.size(); ++i)
+    rawFiles.push_back((build.scratch() / ("raw-" + std::to_string(i) + ".wav")).string());
   if (speaksInBatches(voice)) {
+    std::vector<std::string> textFiles;
+    for (size_t i = 0; i < phrases.size(); ++i) {
+      textFiles.push_back((build.scratch() / ("text-" + std::to_string(i) + ".txt")).string());
+      writeScratch(textFiles.back(), phrases[i].text + "\n");
+    }
     festivalSpeaks(voice.substr(std::string(kFestival).size()), textFiles, rawFiles, build);
     checkSpoken(phrases, rawFiles);
   } else {
-    // A little slower and higher than the default: clearer for children.
     for (size_t i = 0; i < phrases.size(); ++i)
-      build.run({"espeak-ng", "-v", voice, "-s", "145", "-p", "60", "-w", rawFiles[i], "-f",
-                 textFiles[i]});
+      if (!espeakToWav(voice, phrases[i].text, rawFiles[i])) throw nothingToSay(phrases[i]);
   }
   for (size_t i = 0; i < phrases.size(); ++i) {
     // The levelled wave is what lame encodes in either case, so the .mp3 is the same bytes
@@ -118,9 +126,7 @@ void speakPhrases(const std::string& voice, const std::vector<Phrase>& phrases,
     std::string wav = phrases[i].voiceSource
                           ? build.outputPath(phrases[i].base + ".wav").string()
                           : (build.scratch() / ("level-" + std::to_string(i) + ".wav")).string();
-    // Trim leading silence, keep a short tail, and bring every phrase to the same level.
-    runSox(build, {rawFiles[i]}, wav,
-           {"silence", "1", "0.01", "0.5%", "pad", "0", "0.15", "norm", "-1"});
+    runSoxChain(rawFiles[i], wav, kLeveling);
     runLame(build, wav, build.outputPath(phrases[i].base + ".mp3").string());
   }
 }

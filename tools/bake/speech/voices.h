@@ -23,10 +23,12 @@ struct Phrase {
 
 // Whether a voice is best spoken many phrases to one start: festival spends a quarter of a
 // second of CPU loading its voice each time it starts, more than a phrase takes to speak, while
-// espeak-ng starts at once. Stages make one product of such a voice's phrases.
+// an espeak-ng phrase is a fork of a speaker that is ready (espeak_speaker.h). Stages make one
+// product of such a voice's phrases.
 bool speaksInBatches(const std::string& voice);
 
-// Speaks the phrase with `voice` into the outputs <base>.mp3 (and <base>.wav) of `build`.
+// Speaks the phrase with `voice` into the outputs <base>.mp3 (and <base>.wav) of `build`, levelled
+// by libsox in this process (sox_chain.h). A phrase with nothing to say in it fails.
 void speakPhrase(const std::string& voice, const Phrase& phrase, BuildContext& build);
 
 // The same for every phrase; a festival voice speaks them all in one run, each phrase exactly
