@@ -1,9 +1,5 @@
 #include "engine/audio/audio_engine.h"
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <map>
 #include <vector>
 
@@ -298,11 +294,6 @@ void AudioEngine::uncacheIdle(const std::string& path) {
   for (auto& [id, sound] : engine.sounds)
     if (sound.fullPath == fullPath) return;
   engine.backend->uncache(fullPath);
-  // Freed samples lie between live blocks of the heap, where the allocator would keep their
-  // pages resident; hand those pages back.
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
   Trace::getInstance().write("audio", {{"op", "uncache"}, {"path", path}});
 }
 

@@ -6,8 +6,12 @@
 #include <GLES2/gl2ext.h>
 
 #include <cstring>
+#include <future>
+#include <memory>
 
 #include "engine/render/gl_context_state.h"
+#include "engine/render/gl_upload_thread.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 
@@ -33,7 +37,19 @@ std::unique_ptr<EglContext> EglContext::start(int width, int height) {
   result->width = width;
   result->height = height;
   EglContext* context = result.get();
-  context->starting = std::thread([context] { context->makeContext(&context->startError); });
+  auto made = std::make_shared<std::promise<void>>();
+  std::shared_future<void> madeFuture = made->get_future().share();
+  context->starting = std::thread([context, made] {
+    context->makeContext(&context->startError);
+    made->set_value();
+  });
+  context->uploader = std::make_unique<GLUploadThread>(
+      [context, madeFuture] {
+        madeFuture.wait();
+        return context->makeUploadContext();
+      },
+      [context] { context->destroyUploadContext(); });
+  GLContextState::setUploadThread(context->uploader.get());
   GLContextState::setPendingContext([context] { context->finishStart(); });
   return result;
 }
@@ -63,15 +79,15 @@ bool EglContext::makeContext(std::string* error) {
     return setError(error, "cannot initialise the surfaceless EGL display");
   const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
                                      EGL_OPENGL_ES2_BIT, EGL_NONE};
-  EGLConfig config = nullptr;
+  EGLConfig chosen = nullptr;
   EGLint configCount = 0;
-  eglChooseConfig(eglDisplay, configAttributes, &config, 1, &configCount);
+  eglChooseConfig(eglDisplay, configAttributes, &chosen, 1, &configCount);
   if (!eglBindAPI(EGL_OPENGL_ES_API)) {
     eglTerminate(eglDisplay);
     return setError(error, "EGL cannot bind the GL ES API");
   }
   const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-  EGLContext eglContext = eglCreateContext(eglDisplay, configCount > 0 ? config : EGL_NO_CONFIG_KHR,
+  EGLContext eglContext = eglCreateContext(eglDisplay, configCount > 0 ? chosen : EGL_NO_CONFIG_KHR,
                                            EGL_NO_CONTEXT, contextAttributes);
   if (eglContext == EGL_NO_CONTEXT) {
     eglTerminate(eglDisplay);
@@ -79,13 +95,45 @@ bool EglContext::makeContext(std::string* error) {
   }
   display = eglDisplay;
   context = eglContext;
+  config = configCount > 0 ? chosen : EGL_NO_CONFIG_KHR;
   return true;
+}
+
+bool EglContext::makeUploadContext() {
+  if (!display) return false;
+  eglBindAPI(EGL_OPENGL_ES_API);
+  const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+  EGLContext shared = eglCreateContext(display, config, context, contextAttributes);
+  if (shared == EGL_NO_CONTEXT) return false;
+  if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, shared)) {
+    eglDestroyContext(display, shared);
+    return false;
+  }
+  uploadContext = shared;
+  return true;
+}
+
+void EglContext::destroyUploadContext() {
+  if (!uploadContext) return;
+  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(display, uploadContext);
+  uploadContext = nullptr;
+  eglReleaseThread();
+}
+
+void EglContext::stopUploadThread() {
+  if (!uploader) return;
+  // A prefetch may still be about to post to it.
+  TextureCache::getInstance().finishPrefetches();
+  GLContextState::setUploadThread(nullptr);
+  uploader.reset();
 }
 
 bool EglContext::bindHere(std::string* error) {
   // The API choice is per thread; the context may have been made on another one.
   eglBindAPI(EGL_OPENGL_ES_API);
   if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+    stopUploadThread();  // its context shares this one's, which goes now
     eglDestroyContext(display, context);
     eglTerminate(display);
     display = nullptr;
@@ -118,6 +166,8 @@ EglContext::~EglContext() {
     GLContextState::setPendingContext(nullptr);
     starting.join();
   }
+  // Its context shares this one's objects: it ends first.
+  stopUploadThread();
   if (!display) return;
   if (makeCurrent()) {
     glDeleteFramebuffers(1, &fbo);

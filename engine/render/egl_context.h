@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class GLUploadThread;
+
 class EglContext {
  public:
   // Null and a one-line reason in *error when EGL or the surfaceless platform is unavailable.
@@ -22,6 +24,8 @@ class EglContext {
   // launch and the first work of a launch needs no GL. It is made current on the calling thread
   // by finishStart(), which GLContextState calls for the first engine object that needs GL on
   // this thread (see gl_context_state.h); until then no context is current here.
+  // It also starts an upload thread (gl_upload_thread.h) with a second context sharing this
+  // one's objects, registered with GLContextState for the life of this object.
   static std::unique_ptr<EglContext> start(int width, int height);
   // Waits for the helper and makes the context current on this thread. False with the reason
   // in *error when it could not be made; a later call gives the same answer.
@@ -47,9 +51,17 @@ class EglContext {
   // The rest, on the thread that will draw: current, then the framebuffer.
   bool bindHere(std::string* error);
   void allocateStorage();
+  // On the upload thread: its own context, sharing this one's objects, made current there.
+  bool makeUploadContext();
+  void destroyUploadContext();
+  // Waits for the uploads posted so far, then ends the thread and its context.
+  void stopUploadThread();
 
   void* display = nullptr;
   void* context = nullptr;
+  void* config = nullptr;
+  void* uploadContext = nullptr;  // the upload thread's, used on that thread only
+  std::unique_ptr<GLUploadThread> uploader;
   unsigned fbo = 0;
   unsigned colorBuffer = 0;
   unsigned depthBuffer = 0;

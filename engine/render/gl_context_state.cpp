@@ -20,6 +20,10 @@ std::set<std::string> disabledExtensions;
 std::function<void()> pendingContext;
 std::thread::id pendingOwner;
 std::atomic<bool> contextPending{false};
+GLUploadThread* uploader = nullptr;
+std::atomic<bool> compressedEtc1Forced{false};
+// GL_RENDERER of the current context names a software rasterizer; -1 not asked yet.
+int softwareRasterizer = -1;
 }  // namespace
 
 void GLContextState::contextMadeCurrent(bool isNew) {
@@ -27,6 +31,7 @@ void GLContextState::contextMadeCurrent(bool isNew) {
   if (isNew) {
     ++contextGeneration;
     extensionCache.clear();
+    softwareRasterizer = -1;
   }
 }
 
@@ -52,8 +57,20 @@ bool GLContextState::hasCurrentContext() {
   return current;
 }
 
+bool GLContextState::isContextPending() {
+  return contextPending.load(std::memory_order_acquire);
+}
+
 unsigned GLContextState::generation() {
   return contextGeneration;
+}
+
+GLUploadThread* GLContextState::uploadThread() {
+  return uploader;
+}
+
+void GLContextState::setUploadThread(GLUploadThread* thread) {
+  uploader = thread;
 }
 
 void GLContextState::setExtensionDisabled(const char* extension, bool disabled) {
@@ -83,6 +100,31 @@ bool GLContextState::hasExtension(const char* extension) {
   }
   extensionCache[extension] = present;
   return present;
+}
+
+bool GLContextState::isSoftwareRasterizer(const char* renderer) {
+  return renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+}
+
+bool GLContextState::currentGLTakesCompressedEtc1() {
+  const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  if (!all || !std::strstr(all, "GL_OES_compressed_ETC1_RGB8_texture")) return false;
+  return compressedEtc1Forced ||
+         !isSoftwareRasterizer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+bool GLContextState::takesCompressedEtc1() {
+  if (!hasExtension("GL_OES_compressed_ETC1_RGB8_texture")) return false;
+  if (compressedEtc1Forced) return true;
+  if (softwareRasterizer < 0) {
+    softwareRasterizer =
+        isSoftwareRasterizer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  }
+  return softwareRasterizer == 0;
+}
+
+void GLContextState::setCompressedEtc1Forced(bool forced) {
+  compressedEtc1Forced = forced;
 }
 
 }  // namespace engine

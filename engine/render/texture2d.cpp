@@ -5,10 +5,12 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 
 #include "engine/core/log.h"
-#include "engine/formats/etc1.h"
+#include "engine/render/etc1_expand.h"
 #include "engine/render/gl_context_state.h"
+#include "engine/render/gl_upload_thread.h"
 
 namespace engine {
 
@@ -52,12 +54,45 @@ Texture2D* Texture2D::createWithImage(Image* image) {
 }
 
 Texture2D* Texture2D::createTakingImage(Image& image) {
+  return createTakingImage(image, {});
+}
+
+Texture2D* Texture2D::createTakingImage(Image& image, std::vector<uint8_t> etc1AsRGBA) {
   auto* texture = new Texture2D();
   const int w = image.getWidth(), h = image.getHeight();
   const PixelFormat f = image.getPixelFormat();
   const bool isPremultiplied = image.hasPremultipliedAlpha();
+  if (f == PixelFormat::ETC1 && etc1AsRGBA.size() == size_t(w) * size_t(h) * 4)
+    texture->pendingEtc1AsRGBA = std::move(etc1AsRGBA);
   return autoreleaseIf(
       texture, w > 0 && texture->initWithPixels(image.takeData(), f, w, h, isPremultiplied));
+}
+
+Texture2D* Texture2D::createTakingImageUploadedAside(Image& image) {
+  auto* texture = new Texture2D();
+  const int w = image.getWidth(), h = image.getHeight();
+  const PixelFormat f = image.getPixelFormat();
+  if (w <= 0 || f == PixelFormat::ETC1 || !GLContextState::uploadThread()) {
+    texture->release();
+    return createTakingImage(image);
+  }
+  const bool isPremultiplied = image.hasPremultipliedAlpha();
+  std::vector<uint8_t> pixels = image.takeData();
+  if (pixels.size() < dataSize(f, w, h)) {
+    Log::diagnosticf("texture", "pixel data does not match %dx%d", w, h);
+    texture->release();
+    return nullptr;
+  }
+  texture->width = w;
+  texture->height = h;
+  texture->format = f;
+  texture->premultiplied = isPremultiplied;
+  texture->pending = std::move(pixels);
+  texture->pending.resize(dataSize(f, w, h));
+  texture->markContentChanged();
+  texture->postUploadAside();
+  texture->autorelease();
+  return texture;
 }
 
 Texture2D* Texture2D::createWithFile(const std::string& path) {
@@ -68,9 +103,84 @@ Texture2D* Texture2D::createWithFile(const std::string& path) {
 }
 
 Texture2D::~Texture2D() {
+  if (uploadingAside.valid()) {
+    // Made on the upload thread: deleted from here only when this thread's context is up.
+    const unsigned made = uploadingAside.get();
+    if (made && !GLContextState::isContextPending() && GLContextState::hasCurrentContext())
+      glDeleteTextures(1, &made);
+    return;
+  }
   if (name && contextGeneration == GLContextState::generation() &&
       GLContextState::hasCurrentContext())
     glDeleteTextures(1, &name);
+}
+
+std::function<unsigned()> Texture2D::uploadJob(const uint8_t* pixels, size_t size, PixelFormat f,
+                                               int w, int h, const uint8_t* etc1AsRGBA,
+                                               bool isAntiAliased) {
+  const GLint filter = isAntiAliased ? GL_LINEAR : GL_NEAREST;
+  return [pixels, size, f, w, h, etc1AsRGBA, filter] {
+    GLuint made = 0;
+    glGenTextures(1, &made);
+    glBindTexture(GL_TEXTURE_2D, made);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (f != PixelFormat::ETC1) {
+      glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(glFormat(f)), w, h, 0, glFormat(f),
+                   GL_UNSIGNED_BYTE, pixels);
+    } else if (!etc1AsRGBA || GLContextState::currentGLTakesCompressedEtc1()) {
+      glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, w, h, 0,
+                             static_cast<GLsizei>(size), pixels);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, etc1AsRGBA);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // Complete before the drawing context may sample it.
+    glFinish();
+    return static_cast<unsigned>(made);
+  };
+}
+
+bool Texture2D::postUploadAside() {
+  GLUploadThread* thread = GLContextState::uploadThread();
+  if (!thread || format == PixelFormat::ETC1) return false;
+  // The upload thread reads `pending` until the future is ready; this thread leaves it alone
+  // until then (finishUploadAside comes first wherever it is touched).
+  uploadingAside = thread->post(
+      uploadJob(pending.data(), pending.size(), format, width, height, nullptr, antiAliased));
+  return true;
+}
+
+Texture2D* Texture2D::createTakingImageUploadedBy(Image& image, std::vector<uint8_t> etc1AsRGBA,
+                                                  std::shared_future<unsigned> upload) {
+  auto* texture = new Texture2D();
+  texture->width = image.getWidth();
+  texture->height = image.getHeight();
+  texture->format = image.getPixelFormat();
+  texture->premultiplied = image.hasPremultipliedAlpha();
+  // Moved, not copied: the upload thread may still be reading these very buffers.
+  texture->pending = image.takeData();
+  texture->pendingEtc1AsRGBA = std::move(etc1AsRGBA);
+  texture->uploadingAside = std::move(upload);
+  texture->markContentChanged();
+  texture->autorelease();
+  return texture;
+}
+
+void Texture2D::finishUploadAside() {
+  if (!uploadingAside.valid()) return;
+  const unsigned made = uploadingAside.get();
+  uploadingAside = {};
+  if (!made) return;  // the thread had no context: `pending` is still here for upload()
+  // The generation that counts is that of this thread's context, made current if it is not yet.
+  GLContextState::hasCurrentContext();
+  name = made;
+  contextGeneration = GLContextState::generation();
+  std::vector<uint8_t>().swap(pending);
+  std::vector<uint8_t>().swap(pendingEtc1AsRGBA);
 }
 
 bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w, int h,
@@ -86,6 +196,7 @@ bool Texture2D::initWithData(const void* data, size_t size, PixelFormat f, int w
 
 bool Texture2D::initWithPixels(std::vector<uint8_t> pixels, PixelFormat f, int w, int h,
                                bool isPremultiplied) {
+  finishUploadAside();
   if (w <= 0 || h <= 0 || pixels.size() < dataSize(f, w, h)) {
     Log::diagnosticf("texture", "pixel data does not match %dx%d", w, h);
     return false;
@@ -108,6 +219,7 @@ bool Texture2D::initWithImage(Image* image) {
 }
 
 void Texture2D::upload() {
+  finishUploadAside();
   if (name && contextGeneration == GLContextState::generation()) return;
   if (pending.empty() && name) {
     // Made in a context that is gone and its pixels were dropped: it shows transparent now.
@@ -121,13 +233,16 @@ void Texture2D::upload() {
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (pending.empty()) pending.assign(dataSize(PixelFormat::RGBA8888, width, height), 0);
   if (format == PixelFormat::ETC1) {
-    if (GLContextState::hasExtension("GL_OES_compressed_ETC1_RGB8_texture")) {
+    if (GLContextState::takesCompressedEtc1()) {
       glCompressedTexImage2D(GL_TEXTURE_2D, 0, GL_ETC1_RGB8_OES, width, height, 0,
                              static_cast<GLsizei>(pending.size()), pending.data());
     } else {
-      const std::vector<uint8_t> rgb = etc1::decodeToRGB(pending.data(), width, height);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                   rgb.data());
+      // Still an opaque texture (format stays ETC1): every alpha decodes to 255.
+      if (pendingEtc1AsRGBA.empty())
+        pendingEtc1AsRGBA = decodeEtc1ToRGBA(pending.data(), width, height);
+      const std::vector<uint8_t> rgba = std::move(pendingEtc1AsRGBA);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   rgba.data());
     }
   } else if (pending.size() >= dataSize(format, width, height)) {
     glTexImage2D(GL_TEXTURE_2D, 0, glFormat(format), width, height, 0, glFormat(format),
@@ -143,6 +258,7 @@ void Texture2D::upload() {
   applyFilter();
   // The GL holds the pixels now; later updates go straight to it.
   std::vector<uint8_t>().swap(pending);
+  std::vector<uint8_t>().swap(pendingEtc1AsRGBA);
 }
 
 void Texture2D::applyFilter() {
@@ -159,6 +275,7 @@ void Texture2D::updateWithData(const void* data, int x, int y, int w, int h) {
   if (format != PixelFormat::RGBA8888 && format != PixelFormat::A8) return;
   const size_t bpp = bytesPerPixel(format);
   const auto* src = static_cast<const uint8_t*>(data);
+  finishUploadAside();
   markContentChanged();
   if (!name || contextGeneration != GLContextState::generation()) {
     if (pending.empty()) pending.assign(dataSize(format, width, height), 0);
@@ -190,12 +307,14 @@ void Texture2D::setAntiAliasTexParameters() {
 
 unsigned Texture2D::getName() {
   if (!GLContextState::hasCurrentContext()) return 0;
+  finishUploadAside();
   if (!name || contextGeneration != GLContextState::generation()) upload();
   applyFilter();
   return name;
 }
 
 void Texture2D::adoptGLName(unsigned glName, int w, int h, bool isPremultiplied) {
+  finishUploadAside();
   name = glName;
   contextGeneration = GLContextState::generation();
   width = w;

@@ -10,6 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,24 @@ class Texture2D : public Ref {
   // Takes the image's pixels instead of copying them (the image is left empty): a decoded sheet
   // is 16 MB that would otherwise be copied once more before the GL copies it.
   static Texture2D* createTakingImage(Image& image);
+  // The same for an ETC1 image whose blocks were also decoded to RGBA rows already (off the
+  // main thread): a GL that is given ETC1 decoded takes those rows instead of decoding again.
+  static Texture2D* createTakingImage(Image& image, std::vector<uint8_t> etc1AsRGBA);
+  // createTakingImage, uploaded on the GL upload thread where there is one (see
+  // gl_upload_thread.h) instead of on this thread: the GL object is waited for when the texture
+  // is first drawn or changed. Not for ETC1, whose form the drawing GL decides.
+  static Texture2D* createTakingImageUploadedAside(Image& image);
+  // The upload thread's work for these pixels (its GL object, made and complete), for a caller
+  // that posts it before the texture exists (TextureCache's prefetch); the pixels must stay
+  // where they are until it has run. ETC1 needs its rows decoded to RGBA as well, which are
+  // what a software rasterizer is given (see GLContextState::takesCompressedEtc1).
+  static std::function<unsigned()> uploadJob(const uint8_t* pixels, size_t size, PixelFormat format,
+                                             int pixelsWide, int pixelsHigh,
+                                             const uint8_t* etc1AsRGBA, bool antiAliased);
+  // A texture of the image (and the RGBA rows of ETC1) whose upload `uploadJob` gave to the
+  // upload thread as `upload`; as createTakingImageUploadedAside from there on.
+  static Texture2D* createTakingImageUploadedBy(Image& image, std::vector<uint8_t> etc1AsRGBA,
+                                                std::shared_future<unsigned> upload);
   // Decodes the file (search paths) and makes a texture; null with a diagnostic on failure.
   static Texture2D* createWithFile(const std::string& path);
   ~Texture2D() override;
@@ -74,6 +94,11 @@ class Texture2D : public Ref {
  private:
   void upload();
   void applyFilter();
+  // Hands the pending pixels to the upload thread; false when there is none.
+  bool postUploadAside();
+  // Waits for an upload on the upload thread and takes its GL object; when that thread had no
+  // context, the pixels are still here and upload() takes them.
+  void finishUploadAside();
 
   int width = 0;
   int height = 0;
@@ -82,8 +107,10 @@ class Texture2D : public Ref {
   bool antiAliased = true;
   bool filterDirty = false;
   unsigned name = 0;
-  unsigned contextGeneration = 0;  // the context the GL object belongs to
-  std::vector<uint8_t> pending;    // pixels not uploaded yet
+  unsigned contextGeneration = 0;               // the context the GL object belongs to
+  std::vector<uint8_t> pending;                 // pixels not uploaded yet
+  std::vector<uint8_t> pendingEtc1AsRGBA;       // ETC1 pending, decoded already (may be empty)
+  std::shared_future<unsigned> uploadingAside;  // valid while the upload thread has `pending`
   uint64_t contentVersion = 0;
 };
 

@@ -141,6 +141,9 @@ void GameApplication::computeMetrics() {
 }
 
 void GameApplication::loadSpriteSheets() {
+  // The intro's picture is only needed two steps on, after the GL driver has started: decoded
+  // beside the sheets and that wait, it costs the intro step nothing.
+  if (GameOptions::getInstance().open.empty()) Intro::prefetchAtlasTexture();
   const Parameters* parameters = Parameters::getInstance();
   // With the launch's metrics the scales always differ, so this is the SD sheet.
   const std::string clays = parameters->textureScale == parameters->layoutScale

@@ -14,6 +14,7 @@
 #include "engine/core/scene.h"
 #include "engine/nodes/sprite.h"
 #include "engine/nodes/sprite_frame_cache.h"
+#include "engine/render/texture_cache.h"
 #include "menus/sets.h"
 
 namespace {
@@ -36,6 +37,10 @@ engine::Scene* Intro::createScene() {
   engine::Scene* scene = engine::Scene::create();
   if (Intro* layer = create(scale)) scene->addChild(layer);
   return scene;
+}
+
+void Intro::prefetchAtlasTexture() {
+  engine::TextureCache::getInstance().prefetchImage(kAtlasTexture);
 }
 
 Intro* Intro::create(float scale) {

@@ -27,6 +27,10 @@ class Intro : public engine::LayerColor {
 
   // Loads the logo atlas and makes a scene holding the intro at the scale for the screen.
   static engine::Scene* createScene();
+  // Starts decoding the logo atlas's picture on a worker, so that createScene finds it ready
+  // (the launch calls it before its slow GL-bound steps). The atlas is still loaded by
+  // createScene; without this it decodes the picture there.
+  static void prefetchAtlasTexture();
   // Null when the colour layer cannot be initialised.
   static Intro* create(float scale);
   // The logo's scale for a visible height.

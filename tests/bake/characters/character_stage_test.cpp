@@ -222,4 +222,22 @@ TEST(CharacterStage, ASecondRecipeIsASecondCharacterAndBakesAreDeterministic) {
         << file;
 }
 
+// The two characters say the same texts: each shared text is spoken once in a language whose
+// voice speaks phrase by phrase, and both characters get the same files.
+TEST(CharacterStage, ATextTwoCharactersShareIsSpokenOnce) {
+  TempDir dir;
+  copyFixture(dir.path() / "src", "Tiny");
+  copyFixture(dir.path() / "src", "Pip");
+  bake::BakeResult result = bakeInto(dir.path() / "src", dir.path() / "out");
+  ASSERT_TRUE(result.errors.empty());
+  std::set<std::string> built(result.builtIds.begin(), result.builtIds.end());
+  EXPECT_TRUE(built.count("characters:DE/Pip_s01"));
+  EXPECT_FALSE(built.count("characters:DE/Tiny_s01")) << "spoken twice";
+  for (const std::string& language : narrationLanguages())
+    for (const char* name : {"_s01.mp3", "_s03.mp3", "_voice.wav", "_voice.mp3"})
+      EXPECT_EQ(bake::readFileBytes(dir.path() / "out" / language / (std::string("Pip") + name)),
+                bake::readFileBytes(dir.path() / "out" / language / (std::string("Tiny") + name)))
+          << language << " " << name;
+}
+
 }  // namespace

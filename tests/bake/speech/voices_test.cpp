@@ -1,8 +1,9 @@
 // Narration spoken in batches: festival speaks all of a product's phrases in one run, and each
 // phrase must come out as a run of text2wave of its own made it before (the game's voice files
 // did not change when the batching came), also for a phrase of two sentences and for scratch
-// paths with quotes in them. A phrase with nothing to say fails the product, writing nothing,
-// with festival and with espeak-ng.
+// paths with quotes in them. A text said twice is spoken once, with the files of a lone run
+// for each phrase. A phrase with nothing to say fails the product, writing nothing, with
+// festival and with espeak-ng.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -74,6 +75,40 @@ TEST(Voices, OnlyAVoiceSourceKeepsItsWaveAndTheMp3IsTheSameEitherWay) {
     std::string plain = readFile((out / "plain.mp3").string());
     EXPECT_GT(plain.size(), 1000u) << language;
     EXPECT_TRUE(plain == readFile((out / "voice.mp3").string())) << language;
+  }
+}
+
+// A text said twice in a product is spoken, levelled and encoded once; every phrase still gets
+// the files a product of its own would have written.
+TEST(Voices, ATextSaidTwiceGetsTheFilesOfALoneRun) {
+  for (const char* language : {"EN", "DE"}) {
+    const std::string l = language;
+    const std::vector<Phrase> phrases = {{"Roll a ball.", l + "/one", false},
+                                         {"Great job!", l + "/other", false},
+                                         {"Roll a ball.", l + "/two", true},
+                                         {"Roll a ball.", l + "/three", false}};
+    TempDir dir;
+    {
+      BuildContext build(dir.path() / "together", dir.path() / "scratch");
+      speakPhrases(*voiceFor(l), phrases, build);
+      build.commit();
+    }
+    for (size_t i = 0; i < phrases.size(); ++i) {
+      fs::path alone = dir.path() / ("alone-" + std::to_string(i));
+      {
+        BuildContext build(alone, dir.path() / "scratch");
+        speakPhrase(*voiceFor(l), phrases[i], build);
+        build.commit();
+      }
+      for (const char* extension : {".mp3", ".wav"}) {
+        fs::path lone = alone / (phrases[i].base + extension);
+        fs::path together = dir.path() / "together" / (phrases[i].base + extension);
+        ASSERT_EQ(fs::exists(lone), fs::exists(together)) << together;
+        if (fs::exists(lone)) {
+          EXPECT_TRUE(readFile(lone.string()) == readFile(together.string())) << together;
+        }
+      }
+    }
   }
 }
 

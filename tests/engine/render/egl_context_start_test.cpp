@@ -1,16 +1,24 @@
 // A headless context begun on a helper thread: the first engine object that needs GL on the
 // starting thread waits for it, other threads never do, and a context given up unfinished
-// leaves nothing behind that a later question could run.
+// leaves nothing behind that a later question could run. Its upload thread takes textures
+// without making the starting thread wait, and they hold their pixels for the drawing context.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/autorelease_pool.h"
 #include "engine/core/ref_ptr.h"
+#include "engine/formats/etc1.h"
 #include "engine/render/egl_context.h"
 #include "engine/render/gl_context_state.h"
+#include "engine/render/image.h"
 #include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -79,6 +87,149 @@ TEST(EglContextStart, AContextGivenUpUnfinishedLeavesNoPendingWait) {
   auto next = EglContext::create(16, 16, &error);
   ASSERT_NE(next, nullptr) << error;
   EXPECT_TRUE(GLContextState::hasCurrentContext());
+}
+
+// ---- uploads on the upload thread, beside the drawing thread ----
+
+// What the drawing context reads back from a texture, through a framebuffer it is attached to.
+std::vector<uint8_t> readBack(engine::Texture2D* texture) {
+  const GLuint name = texture->getName();
+  GLuint fbo = 0;
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+  std::vector<uint8_t> pixels(size_t(texture->getPixelsWide()) * texture->getPixelsHigh() * 4);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    glReadPixels(0, 0, texture->getPixelsWide(), texture->getPixelsHigh(), GL_RGBA,
+                 GL_UNSIGNED_BYTE, pixels.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &fbo);
+  return pixels;
+}
+
+engine::Texture2D* asideTexture(int size, uint8_t value, engine::PixelFormat format) {
+  const size_t bpp = engine::bytesPerPixel(format);
+  engine::Image image;
+  std::vector<uint8_t> pixels(size_t(size) * size * bpp, value);
+  if (!image.initWithRawData(std::move(pixels), size, size, format, true)) return nullptr;
+  return engine::Texture2D::createTakingImageUploadedAside(image);
+}
+
+// Handed to the upload thread while the driver still loads, the textures do not make this
+// thread wait for it, and once it is up they hold their pixels in the drawing context.
+TEST(EglContextStart, TexturesUploadedAsideNeitherWaitNorLoseTheirPixels) {
+  auto context = EglContext::start(16, 16);
+  ASSERT_NE(GLContextState::uploadThread(), nullptr);
+  struct Case {
+    int size;
+    uint8_t value;
+    engine::PixelFormat format;
+  };
+  const Case cases[] = {{64, 200, engine::PixelFormat::RGBA8888},
+                        {8, 90, engine::PixelFormat::RGB888},
+                        {256, 17, engine::PixelFormat::RGBA8888}};
+  std::vector<engine::RefPtr<engine::Texture2D>> textures;
+  for (const Case& c : cases)
+    textures.emplace_back(asideTexture(c.size, c.value, c.format));
+  engine::AutoreleasePool::getInstance().clear();
+  EXPECT_TRUE(GLContextState::isContextPending()) << "making them waited for the driver";
+
+  ASSERT_TRUE(context->finishStart());
+  for (size_t i = 0; i < textures.size(); ++i) {
+    ASSERT_NE(textures[i], nullptr);
+    const std::vector<uint8_t> pixels = readBack(textures[i].get());
+    ASSERT_FALSE(pixels.empty());
+    int wrong = 0;
+    for (size_t p = 0; p < pixels.size(); ++p) {
+      const bool alpha = p % 4 == 3;
+      const uint8_t expected =
+          alpha && cases[i].format == engine::PixelFormat::RGB888 ? 255 : cases[i].value;
+      if (pixels[p] != expected) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << "texture " << i;
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A texture changed or dropped while its upload may still be queued: the change lands on the
+// uploaded pixels, and the dropped one takes nothing with it.
+TEST(EglContextStart, TexturesUploadedAsideCanBeChangedOrDroppedAtOnce) {
+  auto context = EglContext::start(16, 16);
+  engine::RefPtr<engine::Texture2D> dropped(asideTexture(512, 1, engine::PixelFormat::RGBA8888));
+  engine::RefPtr<engine::Texture2D> changed(asideTexture(4, 10, engine::PixelFormat::RGBA8888));
+  engine::AutoreleasePool::getInstance().clear();
+  dropped = nullptr;
+  const uint8_t patch[4] = {250, 251, 252, 253};
+  changed->updateWithData(patch, 1, 2, 1, 1);
+  ASSERT_TRUE(context->finishStart());
+  const std::vector<uint8_t> pixels = readBack(changed.get());
+  ASSERT_EQ(pixels.size(), 64u);
+  // Row 2 from the top is the GL's row 2 too: rows go up as they are.
+  const size_t at = (size_t(2) * 4 + 1) * 4;
+  EXPECT_EQ(pixels[at], 250);
+  EXPECT_EQ(pixels[at + 3], 253);
+  EXPECT_EQ(pixels[0], 10);
+  changed = nullptr;
+  context.reset();
+  EXPECT_EQ(GLContextState::uploadThread(), nullptr) << "the thread ends with its context";
+}
+
+// Without an upload thread (a context made here) the texture is uploaded at once, as any other.
+TEST(EglContextStart, WithoutAnUploadThreadTexturesUploadHere) {
+  std::string error;
+  auto context = EglContext::create(16, 16, &error);
+  ASSERT_NE(context, nullptr) << error;
+  ASSERT_EQ(GLContextState::uploadThread(), nullptr);
+  engine::RefPtr<engine::Texture2D> texture(asideTexture(8, 77, engine::PixelFormat::RGBA8888));
+  engine::AutoreleasePool::getInstance().clear();
+  ASSERT_NE(texture, nullptr);
+  const std::vector<uint8_t> pixels = readBack(texture.get());
+  EXPECT_EQ(pixels[5], 77);
+}
+
+// The intro's way in: an ETC1 picture prefetched while the driver loads is decoded to RGBA and
+// given to the upload thread (ahead of the sheets); the drawing context then holds what the CPU
+// decoder says, and the sheets posted before it are complete too.
+TEST(EglContextStart, APrefetchedEtc1PictureIsUploadedBesideTheSheets) {
+  testing_support::TempDir dir;
+  // 16x8: eight blocks of one individual-mode block (see etc1.h), written as a PKM file.
+  const uint8_t block[8] = {0x8f, 0x4c, 0x2a, 0x00, 0x5a, 0xa5, 0x0f, 0xf0};
+  std::vector<uint8_t> blocks;
+  for (int i = 0; i < 8; ++i)
+    blocks.insert(blocks.end(), block, block + 8);
+  const std::string header = engine::etc1::pkmHeader(16, 8);
+  const std::string pkm = dir.file("logo.pkm");
+  {
+    std::FILE* f = std::fopen(pkm.c_str(), "wb");
+    std::fwrite(header.data(), 1, header.size(), f);
+    std::fwrite(blocks.data(), 1, blocks.size(), f);
+    std::fclose(f);
+  }
+  const std::vector<uint8_t> cpu = engine::etc1::decodeToRGB(blocks.data(), 16, 8);
+
+  auto context = EglContext::start(16, 16);
+  auto& cache = engine::TextureCache::getInstance();
+  engine::RefPtr<engine::Texture2D> sheet(asideTexture(128, 60, engine::PixelFormat::RGBA8888));
+  cache.prefetchImage(pkm);
+  engine::AutoreleasePool::getInstance().clear();
+  ASSERT_TRUE(context->finishStart());
+  if (GLContextState::takesCompressedEtc1()) {
+    cache.removeAllTextures();
+    GTEST_SKIP() << "this GL takes ETC1 compressed; a framebuffer cannot read it back";
+  }
+  engine::RefPtr<engine::Texture2D> logo(cache.addImage(pkm));
+  ASSERT_NE(logo, nullptr);
+  EXPECT_EQ(logo->getPixelFormat(), engine::PixelFormat::ETC1);
+  const std::vector<uint8_t> drawn = readBack(logo.get());
+  int wrong = 0;
+  for (size_t p = 0; p < size_t(16) * 8; ++p)
+    for (int c = 0; c < 4; ++c)
+      if (drawn[p * 4 + c] != (c < 3 ? cpu[p * 3 + c] : 255)) ++wrong;
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(readBack(sheet.get())[0], 60);
+  logo = nullptr;
+  sheet = nullptr;
+  cache.removeAllTextures();
 }
 
 }  // namespace

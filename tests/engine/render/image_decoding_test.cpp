@@ -10,6 +10,7 @@
 
 #include "engine/formats/etc1.h"
 #include "engine/nodes/sprite.h"
+#include "engine/render/etc1_expand.h"
 #include "engine/render/gl_context_state.h"
 #include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
@@ -233,21 +234,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "zlib"}),
     [](const auto& info) { return info.param.name; });
 
-// Both ways an ETC1 texture reaches the GL: compressed (the GL decodes it) and, as on a GL
-// without the extension, decoded here first. Either way it must draw what the CPU decoder says.
-class Etc1Texture : public RenderTest, public ::testing::WithParamInterface<bool> {
+// The ways an ETC1 texture reaches the GL: compressed (the GL decodes it), and decoded here
+// first, as on a GL without the extension and on a software rasterizer (which has it but is
+// given decoded pixels). Each way it must draw what the CPU decoder says.
+struct Etc1Path {
+  const char* name;
+  bool extensionDisabled;
+  bool compressedForced;
+};
+
+class Etc1Texture : public RenderTest, public ::testing::WithParamInterface<Etc1Path> {
  protected:
   void TearDown() override {
     engine::GLContextState::setExtensionDisabled(ETC1_EXTENSION, false);
+    engine::GLContextState::setCompressedEtc1Forced(false);
     RenderTest::TearDown();
   }
   static constexpr const char* ETC1_EXTENSION = "GL_OES_compressed_ETC1_RGB8_texture";
 };
 
 TEST_P(Etc1Texture, DrawsLikeTheCpuDecoder) {
-  const bool cpuPath = GetParam();
-  engine::GLContextState::setExtensionDisabled(ETC1_EXTENSION, cpuPath);
-  if (!cpuPath && !engine::GLContextState::hasExtension(ETC1_EXTENSION))
+  const Etc1Path path = GetParam();
+  engine::GLContextState::setExtensionDisabled(ETC1_EXTENSION, path.extensionDisabled);
+  engine::GLContextState::setCompressedEtc1Forced(path.compressedForced);
+  if (!path.extensionDisabled && !engine::GLContextState::hasExtension(ETC1_EXTENSION))
     GTEST_SKIP() << "this GL cannot take ETC1 textures; the CPU case covers it";
   // An 8x4 PKM: the individual block, then the differential one.
   std::vector<uint8_t> blocks(INDIVIDUAL_BLOCK, INDIVIDUAL_BLOCK + 8);
@@ -276,9 +286,30 @@ TEST_P(Etc1Texture, DrawsLikeTheCpuDecoder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, Etc1Texture, ::testing::Values(false, true), [](const auto& info) {
-  return info.param ? "decoded_on_cpu" : "compressed";
-});
+INSTANTIATE_TEST_SUITE_P(Paths, Etc1Texture,
+                         ::testing::Values(Etc1Path{"compressed", false, true},
+                                           Etc1Path{"decoded_without_the_extension", true, false},
+                                           Etc1Path{"as_this_gl_prefers", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Decoded in bands on several threads: every band edge lands where one decoder would put it.
+TEST(Etc1Expand, BandsDecodeLikeOneDecoder) {
+  const int w = 64, h = 1024;  // 256 block rows: four bands
+  std::vector<uint8_t> blocks(size_t(w / 4) * size_t(h / 4) * 8);
+  uint32_t seed = 12345;
+  for (uint8_t& b : blocks) {
+    seed = seed * 1103515245u + 12345u;
+    b = uint8_t(seed >> 24);
+  }
+  const std::vector<uint8_t> rgb = engine::etc1::decodeToRGB(blocks.data(), w, h);
+  const std::vector<uint8_t> rgba = engine::decodeEtc1ToRGBA(blocks.data(), w, h);
+  ASSERT_EQ(rgba.size(), size_t(w) * size_t(h) * 4);
+  int wrong = 0;
+  for (size_t p = 0; p < size_t(w) * size_t(h); ++p)
+    for (int c = 0; c < 4; ++c)
+      if (rgba[p * 4 + c] != (c < 3 ? rgb[p * 3 + c] : 255)) ++wrong;
+  EXPECT_EQ(wrong, 0);
+}
 
 class TextureCacheTest : public RenderTest {
  protected:
@@ -392,5 +423,113 @@ TEST_F(TextureCacheTest, SheetsDecodedSideBySideAreDrawnWhole) {
     EXPECT_TRUE(near(pixels.at(p.x, p.y), p.colour))
         << "(" << p.x << "," << p.y << "): " << describe(pixels.at(p.x, p.y));
 }
+
+// A picture decoded ahead on a worker is the one addImage hands out, decoded once; a prefetch
+// of a missing file fails where the picture is asked for, with one diagnostic.
+TEST_F(TextureCacheTest, PrefetchedPicturesAreWhatAddImageFinds) {
+  std::vector<uint8_t> rgba;
+  for (int i = 0; i < 16 * 16; ++i)
+    rgba.insert(rgba.end(), {255, 0, 0, 255});
+  const std::vector<uint8_t> bytes = pngBytes(rgba, 16, 16);
+  const std::string png = dir.file("red.png");
+  std::FILE* f = std::fopen(png.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  const std::string missing = dir.file("missing.png");
+
+  auto& cache = engine::TextureCache::getInstance();
+  testing::internal::CaptureStderr();
+  cache.prefetchImage(png);
+  cache.prefetchImage(png);  // already on its way: not decoded twice
+  cache.prefetchImage(missing);
+  EXPECT_EQ(cache.getTextureCount(), 0u) << "nothing is cached before it is asked for";
+  engine::Texture2D* texture = cache.addImage(png);
+  EXPECT_EQ(cache.addImage(missing), nullptr);
+  const std::string diagnostics = testing::internal::GetCapturedStderr();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->getPixelsWide(), 16);
+  EXPECT_EQ(cache.addImage(png), texture);
+  const size_t named = diagnostics.find("missing.png");
+  EXPECT_NE(named, std::string::npos);
+  EXPECT_EQ(diagnostics.find("missing.png", named + 1), std::string::npos) << diagnostics;
+
+  engine::Scene* scene = runScene();
+  engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+  sprite->setPosition(32, 32);
+  scene->addChild(sprite);
+  const Pixels pixels = frame();
+  EXPECT_TRUE(near(pixels.at(32, 32), Color4B{255, 0, 0, 255})) << describe(pixels.at(32, 32));
+
+  // A decode still running when the cache is cleared is waited for, not left behind.
+  cache.prefetchImage(png);
+  cache.removeAllTextures();
+  EXPECT_EQ(cache.getTextureCount(), 0u);
+}
+
+// An ETC1 picture prefetched while the GL is still starting is decoded to RGBA on the worker
+// too; whichever way the GL then takes it, it draws what the CPU decoder says.
+struct PrefetchedEtc1Case {
+  const char* name;
+  bool glStarting;        // a context is pending while the prefetch begins
+  bool compressedForced;  // the GL is handed the blocks although it was decoded ahead
+};
+
+class PrefetchedEtc1 : public TextureCacheTest,
+                       public ::testing::WithParamInterface<PrefetchedEtc1Case> {
+ protected:
+  void TearDown() override {
+    engine::GLContextState::setPendingContext(nullptr);
+    engine::GLContextState::setCompressedEtc1Forced(false);
+    TextureCacheTest::TearDown();
+  }
+};
+
+TEST_P(PrefetchedEtc1, DrawsLikeTheCpuDecoder) {
+  const PrefetchedEtc1Case c = GetParam();
+  std::vector<uint8_t> blocks(INDIVIDUAL_BLOCK, INDIVIDUAL_BLOCK + 8);
+  blocks.insert(blocks.end(), DIFFERENTIAL_BLOCK, DIFFERENTIAL_BLOCK + 8);
+  const std::vector<uint8_t> bytes = pkmBytes(blocks, 8, 4);
+  const std::string pkm = dir.file("logo.pkm");
+  std::FILE* f = std::fopen(pkm.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  Image image;
+  ASSERT_TRUE(image.initWithImageData(bytes));
+  const std::vector<uint8_t> cpu = image.toRGBA();
+
+  auto& cache = engine::TextureCache::getInstance();
+  // A pending context that is never completed here: the test's own context stays current.
+  if (c.glStarting) engine::GLContextState::setPendingContext([] {});
+  EXPECT_EQ(engine::GLContextState::isContextPending(), c.glStarting);
+  cache.prefetchImage(pkm);
+  engine::GLContextState::setPendingContext(nullptr);
+  engine::GLContextState::setCompressedEtc1Forced(c.compressedForced);
+  engine::Scene* scene = runScene();
+  engine::Texture2D* texture = cache.addImage(pkm);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->getPixelFormat(), PixelFormat::ETC1);
+  EXPECT_TRUE(texture->isOpaqueFormat());
+  texture->setAliasTexParameters();
+  engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+  sprite->setAnchorPoint({0, 0});
+  sprite->setScale(8);
+  scene->addChild(sprite);
+  const Pixels pixels = frame();
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const size_t i = (size_t(y) * 8 + x) * 4;
+      const Color4B expected{cpu[i], cpu[i + 1], cpu[i + 2], 255};
+      const Color4B drawn = pixels.at(x * 8 + 4, (3 - y) * 8 + 4);
+      EXPECT_TRUE(near(drawn, expected, 1))
+          << "texel " << x << "," << y << ": " << describe(drawn) << " vs " << describe(expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, PrefetchedEtc1,
+                         ::testing::Values(PrefetchedEtc1Case{"decoded_ahead", true, false},
+                                           PrefetchedEtc1Case{"decoded_ahead_but_given_compressed",
+                                                              true, true},
+                                           PrefetchedEtc1Case{"not_decoded_ahead", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

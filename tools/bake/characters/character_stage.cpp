@@ -19,6 +19,7 @@
 #include "tools/bake/characters/character_pictures.h"
 #include "tools/bake/characters/character_xml.h"
 #include "tools/bake/characters/lesson_sheet.h"
+#include "tools/bake/characters/narration_products.h"
 #include "tools/bake/clay/clay_error.h"
 #include "tools/bake/clay/figure_text.h"
 #include "tools/bake/clay/image_codec.h"
@@ -26,7 +27,6 @@
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/core/stage.h"
 #include "tools/bake/sounds/audio_tools.h"
-#include "tools/bake/speech/voices.h"
 
 namespace bake {
 
@@ -129,6 +129,8 @@ class CharacterStage : public Stage {
     }
     for (size_t i = 0; i < recipes.size(); ++i)
       addCharacter(recipes[i], files[i], products);
+    for (Product& p : narrationProducts(recipes))
+      products.push_back(std::move(p));
     fs::path setsFile = context.sources / "sets" / "sets.txt";
     if (fs::is_regular_file(setsFile)) addSets(context, setsFile, recipes, files, products);
     return products;
@@ -168,37 +170,6 @@ class CharacterStage : public Stage {
     // The longest products of the bake: start them before the short ones.
     pictures.weight = 1e12;
     products.push_back(std::move(pictures));
-
-    for (const std::string& language : narrationLanguages()) {
-      const std::string* voice = bake::voiceFor(language);
-      if (!voice) throw bake::BakeError("no narration voice for the language " + language);
-      // Only the voice phrase is read as a wave (the pitched voice); the rest is played as mp3.
-      std::vector<Phrase> all;
-      for (const auto& [name, text] : phrases(recipe, language))
-        all.push_back({text, language + "/" + name, name == narrationName(recipe, "voice")});
-      // A voice that starts slowly speaks the character's phrases in one product; otherwise
-      // every phrase is a product of its own, so a changed phrase is all that is spoken again.
-      std::vector<std::vector<Phrase>> groups;
-      if (speaksInBatches(*voice))
-        groups.push_back(all);
-      else
-        for (const Phrase& phrase : all)
-          groups.push_back({phrase});
-      for (std::vector<Phrase>& group : groups) {
-        if (group.empty()) continue;
-        Product p;
-        p.id = "characters:" +
-               (speaksInBatches(*voice) ? language + "/" + n + "_narration" : group[0].base);
-        p.params = *voice;  // only the phrases matter
-        for (const Phrase& phrase : group) {
-          p.params += "\n" + phrase.base + "\t" + phrase.text;
-          if (phrase.voiceSource) p.outputs.push_back(phrase.base + ".wav");
-          p.outputs.push_back(phrase.base + ".mp3");
-        }
-        p.build = [v = *voice, group](BuildContext& build) { speakPhrases(v, group, build); };
-        products.push_back(std::move(p));
-      }
-    }
 
     std::map<std::string, std::string> soundOutputs = {
         {"idle", "Carousel/AUDIO/" + n + "_idle.mp3"},

@@ -26,7 +26,7 @@ inline F4 select(M4 mask, F4 yes, F4 no) {
 }
 
 inline bool any(M4 mask) {
-  return (mask[0] | mask[1] | mask[2] | mask[3]) != 0;
+  return __builtin_ia32_movmskps((F4)mask) != 0;  // the lanes' sign bits
 }
 
 // std::min(a, b) is b < a ? b : a; std::max(a, b) is a < b ? b : a.

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 
+#include "tools/bake/core/atomic_file.h"
 #include "tools/bake/core/bake_error.h"
 #include "tools/bake/sounds/audio_tools.h"
 #include "tools/bake/sounds/sox_chain.h"
@@ -105,29 +106,44 @@ void speakPhrase(const std::string& voice, const Phrase& phrase, BuildContext& b
 
 void speakPhrases(const std::string& voice, const std::vector<Phrase>& phrases,
                   BuildContext& build) {
+  // A text said twice is spoken, levelled and encoded once: its files are the same bytes.
+  std::vector<Phrase> distinct;
+  std::vector<size_t> sayer(phrases.size());
+  std::map<std::string, size_t> byText;
+  for (size_t i = 0; i < phrases.size(); ++i) {
+    auto [at, fresh] = byText.emplace(phrases[i].text, distinct.size());
+    if (fresh) distinct.push_back(phrases[i]);
+    sayer[i] = at->second;
+  }
   std::vector<std::string> rawFiles;
-  for (size_t i = 0; i < phrases.size(); ++i)
+  for (size_t i = 0; i < distinct.size(); ++i)
     rawFiles.push_back((build.scratch() / ("raw-" + std::to_string(i) + ".wav")).string());
   if (speaksInBatches(voice)) {
     std::vector<std::string> textFiles;
-    for (size_t i = 0; i < phrases.size(); ++i) {
+    for (size_t i = 0; i < distinct.size(); ++i) {
       textFiles.push_back((build.scratch() / ("text-" + std::to_string(i) + ".txt")).string());
-      writeScratch(textFiles.back(), phrases[i].text + "\n");
+      writeScratch(textFiles.back(), distinct[i].text + "\n");
     }
     festivalSpeaks(voice.substr(std::string(kFestival).size()), textFiles, rawFiles, build);
-    checkSpoken(phrases, rawFiles);
+    checkSpoken(distinct, rawFiles);
   } else {
-    for (size_t i = 0; i < phrases.size(); ++i)
-      if (!espeakToWav(voice, phrases[i].text, rawFiles[i])) throw nothingToSay(phrases[i]);
+    for (size_t i = 0; i < distinct.size(); ++i)
+      if (!espeakToWav(voice, distinct[i].text, rawFiles[i])) throw nothingToSay(distinct[i]);
+  }
+  // The levelled wave is what lame encodes whether or not it is kept, so the .mp3 is the same
+  // bytes either way.
+  std::vector<std::string> levelled, encoded;
+  for (size_t i = 0; i < distinct.size(); ++i) {
+    levelled.push_back((build.scratch() / ("level-" + std::to_string(i) + ".wav")).string());
+    encoded.push_back(build.outputPath(distinct[i].base + ".mp3").string());
+    runSoxChain(rawFiles[i], levelled[i], kLeveling);
+    runLame(build, levelled[i], encoded[i]);
   }
   for (size_t i = 0; i < phrases.size(); ++i) {
-    // The levelled wave is what lame encodes in either case, so the .mp3 is the same bytes
-    // whether or not the .wav is kept.
-    std::string wav = phrases[i].voiceSource
-                          ? build.outputPath(phrases[i].base + ".wav").string()
-                          : (build.scratch() / ("level-" + std::to_string(i) + ".wav")).string();
-    runSoxChain(rawFiles[i], wav, kLeveling);
-    runLame(build, wav, build.outputPath(phrases[i].base + ".mp3").string());
+    if (phrases[i].voiceSource)
+      build.writeOutput(phrases[i].base + ".wav", readFileBytes(levelled[sayer[i]]));
+    if (phrases[i].base != distinct[sayer[i]].base)
+      build.writeOutput(phrases[i].base + ".mp3", readFileBytes(encoded[sayer[i]]));
   }
 }
 

@@ -32,7 +32,8 @@ bool speaksInBatches(const std::string& voice);
 void speakPhrase(const std::string& voice, const Phrase& phrase, BuildContext& build);
 
 // The same for every phrase; a festival voice speaks them all in one run, each phrase exactly
-// as a run of its own would (the same samples, byte for byte).
+// as a run of its own would (the same samples, byte for byte). Phrases of the same text are
+// spoken once and get the same files.
 void speakPhrases(const std::string& voice, const std::vector<Phrase>& phrases,
                   BuildContext& build);
 
