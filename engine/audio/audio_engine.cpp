@@ -1,5 +1,9 @@
 #include "engine/audio/audio_engine.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <map>
 #include <vector>
 
@@ -294,6 +298,11 @@ void AudioEngine::uncacheIdle(const std::string& path) {
   for (auto& [id, sound] : engine.sounds)
     if (sound.fullPath == fullPath) return;
   engine.backend->uncache(fullPath);
+  // Freed samples lie between live blocks of the heap, where the allocator would keep their
+  // pages resident; hand those pages back.
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
   Trace::getInstance().write("audio", {{"op", "uncache"}, {"path", path}});
 }
 
