@@ -4,8 +4,9 @@
 // window, or with --headless an EGL surfaceless context), gives the director its window size
 // and renderer, picks the audio backend, launches the application and runs the frame loop:
 // in real time at the animation interval, or with --fixed-step as fast as it can, one 1/60 s
-// step a frame. It plays --script, takes its shots into --screenshot-dir and writes
-// --frame-stats.
+// step a frame; headless, each frame waits for the one before it to be drawn (frame_pacer.h),
+// and with --frame-stats for itself. It plays --script, takes its shots into --screenshot-dir
+// and writes --frame-stats.
 //
 // Exit codes: 0 after --seconds/--frames, `quit`, the window closing, the director ending (or,
 // headless with no limit, the script running out); 1 when an `until` timed out (the diagnostic
