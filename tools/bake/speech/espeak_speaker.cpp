@@ -25,8 +25,9 @@ namespace bake {
 
 namespace {
 
-// Before main, so that a speaker is nothing but its loop: no thread, nothing of the program
-// that started it.
+// Before main, so that a speaker is nothing but its loop: none of the program's own threads,
+// files or state (a library loaded with it may have started an idle thread of its own; a fork
+// takes only the forking thread along).
 __attribute__((constructor)) void becomeSpeakerIfAsked() {
   const char* voice = std::getenv(kSpeakerVoiceVariable);
   if (voice) ::_exit(serveAsEspeakSpeaker(voice));
