@@ -130,6 +130,11 @@ void flowChain(const std::string& input, const std::string& output,
 void runSoxChain(const std::string& input, const std::string& output,
                  const std::vector<std::string>& effects) {
   startLibsox();
+  // libsox keeps state of its own for the whole process (its globals, effect and format
+  // tables, the temporary file of a two-pass effect such as norm): two chains flowing at once
+  // corrupted its heap. A chain is a few milliseconds, so the bake's threads take turns.
+  static std::mutex oneAtATime;
+  std::lock_guard<std::mutex> turn(oneAtATime);
   try {
     flowChain(input, output, effects);
   } catch (const BakeError&) {
