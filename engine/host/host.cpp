@@ -210,6 +210,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     director->mainLoop();
     const double frameCpuMs = threadCpuMilliseconds() - cpuStart;
     if (pacer) pacer->frameSubmitted();
+    if (headless) headless->retireUploadThreadWhenIdle();
     if (stats) {
       // The rasterizer works on after the submission returns; waiting for it here is the
       // frame's GPU time, apart from the main thread's CPU.

@@ -129,6 +129,12 @@ void EglContext::stopUploadThread() {
   uploader.reset();
 }
 
+void EglContext::retireUploadThreadWhenIdle() {
+  if (!uploader || !started || TextureCache::getInstance().hasPrefetches() || !uploader->idle())
+    return;
+  stopUploadThread();
+}
+
 bool EglContext::bindHere(std::string* error) {
   // The API choice is per thread; the context may have been made on another one.
   eglBindAPI(EGL_OPENGL_ES_API);

@@ -35,6 +35,12 @@ class EglContext {
   EglContext& operator=(const EglContext&) = delete;
 
   bool makeCurrent();
+  // Ends the upload thread and its context once the driver has started, no prefetch can still
+  // post to it and every upload posted has finished; a no-op otherwise, or when there is none.
+  // The thread only pays at the launch, and its context holds some 20 MB of the driver's for as
+  // long as it lives. Later uploads are made on the drawing thread. Cheap: call it every frame.
+  void retireUploadThreadWhenIdle();
+  bool hasUploadThread() const { return uploader != nullptr; }
   // Reallocates the framebuffer's storage.
   void resize(int width, int height);
   // What the renderer draws into.

@@ -35,6 +35,11 @@ std::shared_future<unsigned> GLUploadThread::post(std::function<unsigned()> job,
   return result;
 }
 
+bool GLUploadThread::idle() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return jobs.empty() && !working;
+}
+
 void GLUploadThread::run(std::function<bool()> begin, std::function<void()> end) {
   const bool hasContext = begin();
   while (true) {
@@ -45,8 +50,14 @@ void GLUploadThread::run(std::function<bool()> begin, std::function<void()> end)
       if (jobs.empty()) break;  // stopping, and nothing is left to do
       job = std::move(jobs.front());
       jobs.pop_front();
+      working = true;
     }
-    job.done.set_value(hasContext ? job.work() : 0u);
+    const unsigned made = hasContext ? job.work() : 0u;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      working = false;
+    }
+    job.done.set_value(made);
   }
   if (end) end();
 }

@@ -29,6 +29,8 @@ class GLUploadThread {
 
   // `first`: ahead of the jobs already waiting (a picture the next frame shows).
   std::shared_future<unsigned> post(std::function<unsigned()> job, bool first = false);
+  // True when every job posted so far has run (so ending the thread would wait for nothing).
+  bool idle();
 
  private:
   void run(std::function<bool()> begin, std::function<void()> end);
@@ -41,6 +43,7 @@ class GLUploadThread {
   std::condition_variable wake;
   std::deque<Job> jobs;
   bool stopping = false;
+  bool working = false;  // a job taken from `jobs` is running
   std::thread thread;
 };
 

@@ -35,6 +35,8 @@ class TextureCache {
   // Waits until no prefetch decodes or uploads any more (they stay to be taken): for whoever
   // ends the upload thread they may post to.
   void finishPrefetches();
+  // True while a prefetched picture has not been taken (or dropped) yet.
+  bool hasPrefetches() const { return !prefetches.empty(); }
   // Null when nothing is cached under the key (a path is resolved first).
   Texture2D* getTextureForKey(const std::string& key) const;
 

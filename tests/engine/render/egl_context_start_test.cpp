@@ -5,6 +5,8 @@
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -185,6 +187,34 @@ TEST(EglContextStart, WithoutAnUploadThreadTexturesUploadHere) {
   ASSERT_NE(texture, nullptr);
   const std::vector<uint8_t> pixels = readBack(texture.get());
   EXPECT_EQ(pixels[5], 77);
+}
+
+// The upload thread only serves the launch: once the driver is up and its uploads are done it
+// ends (its context holds memory of the driver's), and later textures upload here, whole.
+TEST(EglContextStart, TheUploadThreadEndsOnceItsUploadsAreDone) {
+  auto context = EglContext::start(16, 16);
+  engine::RefPtr<engine::Texture2D> early(asideTexture(128, 33, engine::PixelFormat::RGBA8888));
+  engine::AutoreleasePool::getInstance().clear();
+  context->retireUploadThreadWhenIdle();
+  EXPECT_TRUE(context->hasUploadThread()) << "ended before the driver had started";
+
+  ASSERT_TRUE(context->finishStart());
+  ASSERT_NE(early, nullptr);
+  EXPECT_EQ(readBack(early.get())[7], 33) << "the upload made aside";
+  // The answer of its last job comes a moment before the thread marks itself free (the minute
+  // is only a give-up).
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (context->hasUploadThread() && std::chrono::steady_clock::now() < giveUp)
+    context->retireUploadThreadWhenIdle();
+  ASSERT_FALSE(context->hasUploadThread());
+  EXPECT_EQ(GLContextState::uploadThread(), nullptr);
+
+  engine::RefPtr<engine::Texture2D> late(asideTexture(8, 91, engine::PixelFormat::RGBA8888));
+  engine::AutoreleasePool::getInstance().clear();
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(readBack(late.get())[2], 91);
+  EXPECT_EQ(readBack(early.get())[7], 33) << "the early texture outlives the thread that made it";
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // The intro's way in: an ETC1 picture prefetched while the driver loads is decoded to RGBA and

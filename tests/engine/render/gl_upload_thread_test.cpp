@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -70,6 +72,32 @@ TEST(GLUploadThread, WithoutAContextJobsAreAnsweredZeroAndNotRun) {
   }
   EXPECT_EQ(ran, 0);
   EXPECT_TRUE(ended) << "the end step runs even so, to release what the start made";
+}
+
+// Idle means nothing waits and nothing runs: a running job and one queued behind it both count.
+TEST(GLUploadThread, IsIdleOnlyWhenEveryJobPostedHasRun) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> started;
+  GLUploadThread thread([] { return true; }, nullptr);
+  EXPECT_TRUE(thread.idle());
+  auto running = thread.post([&] {
+    started.set_value();
+    released.wait();
+    return 1u;
+  });
+  auto queued = thread.post([] { return 2u; });
+  started.get_future().wait();
+  EXPECT_FALSE(thread.idle()) << "a job is running and one waits";
+  release.set_value();
+  EXPECT_EQ(running.get(), 1u);
+  EXPECT_EQ(queued.get(), 2u);
+  // The answer is given a moment before the thread marks itself free; the minute is only a
+  // give-up, so that a thread that never frees itself fails instead of hanging.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!thread.idle() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::yield();
+  EXPECT_TRUE(thread.idle());
 }
 
 }  // namespace
