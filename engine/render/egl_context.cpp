@@ -11,6 +11,7 @@
 
 #include "engine/render/gl_context_state.h"
 #include "engine/render/gl_upload_thread.h"
+#include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
 
 namespace engine {
@@ -130,9 +131,12 @@ void EglContext::stopUploadThread() {
 }
 
 void EglContext::retireUploadThreadWhenIdle() {
-  if (!uploader || !started || TextureCache::getInstance().hasPrefetches() || !uploader->idle())
-    return;
+  if (!uploader || !started) return;
+  Texture2D::collectUploadsAside();
+  if (TextureCache::getInstance().hasPrefetches() || !uploader->idle()) return;
   stopUploadThread();
+  // The last uploads may have finished after the collection above.
+  Texture2D::collectUploadsAside();
 }
 
 bool EglContext::bindHere(std::string* error) {

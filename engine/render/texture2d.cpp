@@ -3,7 +3,9 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 
@@ -102,7 +104,30 @@ Texture2D* Texture2D::createWithFile(const std::string& path) {
   return createTakingImage(image);
 }
 
+namespace {
+// Textures whose pixels went to the upload thread and have not been taken back yet; the main
+// thread's own list (textures are made and dropped there).
+std::vector<Texture2D*>& uploadsAside() {
+  static std::vector<Texture2D*> textures;
+  return textures;
+}
+
+void forgetUploadAside(Texture2D* texture) {
+  auto& all = uploadsAside();
+  all.erase(std::remove(all.begin(), all.end(), texture), all.end());
+}
+}  // namespace
+
+void Texture2D::collectUploadsAside() {
+  // Copied: finishing one removes it from the list.
+  const std::vector<Texture2D*> waiting = uploadsAside();
+  for (Texture2D* texture : waiting)
+    if (texture->uploadingAside.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+      texture->finishUploadAside();
+}
+
 Texture2D::~Texture2D() {
+  forgetUploadAside(this);
   if (uploadingAside.valid()) {
     // Made on the upload thread: deleted from here only when this thread's context is up.
     const unsigned made = uploadingAside.get();
@@ -151,6 +176,7 @@ bool Texture2D::postUploadAside() {
   // until then (finishUploadAside comes first wherever it is touched).
   uploadingAside = thread->post(
       uploadJob(pending.data(), pending.size(), format, width, height, nullptr, antiAliased));
+  uploadsAside().push_back(this);
   return true;
 }
 
@@ -165,6 +191,7 @@ Texture2D* Texture2D::createTakingImageUploadedBy(Image& image, std::vector<uint
   texture->pending = image.takeData();
   texture->pendingEtc1AsRGBA = std::move(etc1AsRGBA);
   texture->uploadingAside = std::move(upload);
+  uploadsAside().push_back(texture);
   texture->markContentChanged();
   texture->autorelease();
   return texture;
@@ -174,6 +201,7 @@ void Texture2D::finishUploadAside() {
   if (!uploadingAside.valid()) return;
   const unsigned made = uploadingAside.get();
   uploadingAside = {};
+  forgetUploadAside(this);
   if (!made) return;  // the thread had no context: `pending` is still here for upload()
   // The generation that counts is that of this thread's context, made current if it is not yet.
   GLContextState::hasCurrentContext();

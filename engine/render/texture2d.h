@@ -50,6 +50,10 @@ class Texture2D : public Ref {
   // upload thread as `upload`; as createTakingImageUploadedAside from there on.
   static Texture2D* createTakingImageUploadedBy(Image& image, std::vector<uint8_t> etc1AsRGBA,
                                                 std::shared_future<unsigned> upload);
+  // Takes back the GL objects of uploads made aside that have finished, and frees the pixels
+  // they kept: a sheet that is never drawn would otherwise keep its decoded copy for the run.
+  // Main thread; cheap when nothing is waiting.
+  static void collectUploadsAside();
   // Decodes the file (search paths) and makes a texture; null with a diagnostic on failure.
   static Texture2D* createWithFile(const std::string& path);
   ~Texture2D() override;
@@ -73,6 +77,8 @@ class Texture2D : public Ref {
   void setAliasTexParameters();
   void setAntiAliasTexParameters();
   bool isAntiAliased() const { return antiAliased; }
+  // Bytes of pixels still kept on the CPU side, waiting to be uploaded (0 once the GL has them).
+  size_t getHeldPixelBytes() const { return pending.capacity() + pendingEtc1AsRGBA.capacity(); }
 
   // The GL texture object; uploads pending pixels first. Needs a current GL context.
   unsigned getName();

@@ -190,10 +190,12 @@ TEST(EglContextStart, WithoutAnUploadThreadTexturesUploadHere) {
 }
 
 // The upload thread only serves the launch: once the driver is up and its uploads are done it
-// ends (its context holds memory of the driver's), and later textures upload here, whole.
+// ends (its context holds memory of the driver's), a texture it uploaded that was never drawn
+// lets go of its pixels all the same, and later textures upload here, whole.
 TEST(EglContextStart, TheUploadThreadEndsOnceItsUploadsAreDone) {
   auto context = EglContext::start(16, 16);
   engine::RefPtr<engine::Texture2D> early(asideTexture(128, 33, engine::PixelFormat::RGBA8888));
+  engine::RefPtr<engine::Texture2D> neverDrawn(asideTexture(64, 55, engine::PixelFormat::RGBA8888));
   engine::AutoreleasePool::getInstance().clear();
   context->retireUploadThreadWhenIdle();
   EXPECT_TRUE(context->hasUploadThread()) << "ended before the driver had started";
@@ -208,12 +210,15 @@ TEST(EglContextStart, TheUploadThreadEndsOnceItsUploadsAreDone) {
     context->retireUploadThreadWhenIdle();
   ASSERT_FALSE(context->hasUploadThread());
   EXPECT_EQ(GLContextState::uploadThread(), nullptr);
+  ASSERT_NE(neverDrawn, nullptr);
+  EXPECT_EQ(neverDrawn->getHeldPixelBytes(), 0u) << "a sheet never drawn kept its decoded copy";
 
   engine::RefPtr<engine::Texture2D> late(asideTexture(8, 91, engine::PixelFormat::RGBA8888));
   engine::AutoreleasePool::getInstance().clear();
   ASSERT_NE(late, nullptr);
   EXPECT_EQ(readBack(late.get())[2], 91);
   EXPECT_EQ(readBack(early.get())[7], 33) << "the early texture outlives the thread that made it";
+  EXPECT_EQ(readBack(neverDrawn.get())[7], 55);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
