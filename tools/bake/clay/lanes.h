@@ -65,6 +65,12 @@ inline V3 splat(const glm::vec3& v) {
   return V3{splat(v.x), splat(v.y), splat(v.z)};
 }
 
+// Four points (p[0] to p[3]), one a lane.
+inline V3 pack(const glm::vec3* p) {
+  return V3{F4{p[0].x, p[1].x, p[2].x, p[3].x}, F4{p[0].y, p[1].y, p[2].y, p[3].y},
+            F4{p[0].z, p[1].z, p[2].z, p[3].z}};
+}
+
 inline V3 operator-(const V3& a, const glm::vec3& b) {
   return V3{a.x - b.x, a.y - b.y, a.z - b.z};
 }

@@ -124,17 +124,10 @@ class Tracer {
       for (uint16_t index : lists[l])
         bitsOf[index] |= static_cast<uint8_t>(1 << l);
     }
-    joined.clear();
-    members.clear();
-    for (size_t i = 0; i < bitsOf.size(); ++i)
-      if (bitsOf[i] != 0) {
-        joined.push_back(static_cast<uint16_t>(i));
-        members.push_back(bitsOf[i]);
-      }
+    Scene::joinLanes(bitsOf, joined, members);
     int hit = 0;
     glm::vec3 at[kLanes];
-    V3 origin{F4{o[0].x, o[1].x, o[2].x, o[3].x}, F4{o[0].y, o[1].y, o[2].y, o[3].y},
-              F4{o[0].z, o[1].z, o[2].z, o[3].z}};
+    V3 origin = lanes::pack(o);
     const float epsilon = camera.pixel * 0.2f;
     for (int i = 0; i < 200 && marching != 0; ++i) {
       F4 tv{t[0], t[1], t[2], t[3]};

@@ -293,4 +293,15 @@ void Scene::surfaceBounds(glm::vec3& low, glm::vec3& high) const {
   if (low.x > high.x) low = high = glm::vec3(0.0f);
 }
 
+void Scene::joinLanes(const std::vector<uint8_t>& lanesOf, PieceList& list,
+                      std::vector<uint8_t>& members) {
+  list.clear();
+  members.clear();
+  for (size_t i = 0; i < lanesOf.size(); ++i)
+    if (lanesOf[i] != 0) {
+      list.push_back(static_cast<uint16_t>(i));
+      members.push_back(lanesOf[i]);
+    }
+}
+
 }  // namespace clay

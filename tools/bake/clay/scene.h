@@ -61,6 +61,10 @@ class Scene {
   // Lanes whose bit in `wanted` is clear get no answer worth reading.
   lanes::F4 distance4(const lanes::V3& p, const PieceList& list, const uint8_t* members = nullptr,
                       int wanted = 0xf) const;
+  // The `list` and `members` distance4 takes, from a byte per piece of the lanes it is on
+  // (bit l for lane l): the pieces of any lane, in figure order, and their bytes.
+  static void joinLanes(const std::vector<uint8_t>& lanesOf, PieceList& list,
+                        std::vector<uint8_t>& members);
   SurfacePoint surface(const glm::vec3& p, const PieceList& list) const;
 
   // Pieces whose bounds the ray o + t d (d unit) passes through, with the nearest entry t.

@@ -137,17 +137,9 @@ void softShadow4(const Scene& scene, const glm::vec3* from, const float* softnes
     for (uint16_t index : lists[l])
       bitsOf[index] |= static_cast<uint8_t>(1 << l);
   }
-  joined.clear();
-  members.clear();
-  for (size_t i = 0; i < bitsOf.size(); ++i)
-    if (bitsOf[i] != 0) {
-      joined.push_back(static_cast<uint16_t>(i));
-      members.push_back(bitsOf[i]);
-    }
+  Scene::joinLanes(bitsOf, joined, members);
   int dark = 0;
-  V3 origin{F4{from[0].x, from[1].x, from[2].x, from[3].x},
-            F4{from[0].y, from[1].y, from[2].y, from[3].y},
-            F4{from[0].z, from[1].z, from[2].z, from[3].z}};
+  V3 origin = lanes::pack(from);
   for (int i = 0; i < 48 && marching != 0; ++i) {
     F4 tv{t[0], t[1], t[2], t[3]};
     V3 p{origin.x + toLight.x * tv, origin.y + toLight.y * tv, origin.z + toLight.z * tv};
