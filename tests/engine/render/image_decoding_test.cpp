@@ -234,6 +234,28 @@ INSTANTIATE_TEST_SUITE_P(
                  "zlib"}),
     [](const auto& info) { return info.param.name; });
 
+// An 8x4 texture drawn with each texel 8x8 pixels, from the bottom-left corner.
+void showTexels(engine::Scene* scene, engine::Texture2D* texture) {
+  texture->setAliasTexParameters();
+  engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+  sprite->setAnchorPoint({0, 0});
+  sprite->setScale(8);
+  scene->addChild(sprite);
+}
+
+// Every texel of showTexels' picture as the CPU decoder's RGBA rows (top first) say.
+void expectTexelsAsDecoded(const Pixels& pixels, const std::vector<uint8_t>& cpu) {
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const size_t i = (size_t(y) * 8 + x) * 4;
+      const Color4B expected{cpu[i], cpu[i + 1], cpu[i + 2], 255};
+      // Texel (x, y) counted from the top lands at screen y (3 - y) from the bottom.
+      const Color4B drawn = pixels.at(x * 8 + 4, (3 - y) * 8 + 4);
+      EXPECT_TRUE(near(drawn, expected, 1))
+          << "texel " << x << "," << y << ": " << describe(drawn) << " vs " << describe(expected);
+    }
+}
+
 // The ways an ETC1 texture reaches the GL: compressed (the GL decodes it), and decoded here
 // first, as on a GL without the extension and on a software rasterizer (which has it but is
 // given decoded pixels). Each way it must draw what the CPU decoder says.
@@ -269,21 +291,8 @@ TEST_P(Etc1Texture, DrawsLikeTheCpuDecoder) {
 
   engine::Scene* scene = runScene();
   engine::Texture2D* texture = engine::Texture2D::createWithImage(&image);
-  texture->setAliasTexParameters();
-  engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
-  sprite->setAnchorPoint({0, 0});
-  sprite->setScale(8);  // each texel 8x8 pixels
-  scene->addChild(sprite);
-  const Pixels pixels = frame();
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 8; ++x) {
-      const size_t i = (size_t(y) * 8 + x) * 4;
-      const Color4B expected{cpu[i], cpu[i + 1], cpu[i + 2], 255};
-      // Texel (x, y) counted from the top lands at screen y (3 - y) from the bottom.
-      const Color4B drawn = pixels.at(x * 8 + 4, (3 - y) * 8 + 4);
-      EXPECT_TRUE(near(drawn, expected, 1))
-          << "texel " << x << "," << y << ": " << describe(drawn) << " vs " << describe(expected);
-    }
+  showTexels(scene, texture);
+  expectTexelsAsDecoded(frame(), cpu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Etc1Texture,
@@ -509,20 +518,8 @@ TEST_P(PrefetchedEtc1, DrawsLikeTheCpuDecoder) {
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->getPixelFormat(), PixelFormat::ETC1);
   EXPECT_TRUE(texture->isOpaqueFormat());
-  texture->setAliasTexParameters();
-  engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
-  sprite->setAnchorPoint({0, 0});
-  sprite->setScale(8);
-  scene->addChild(sprite);
-  const Pixels pixels = frame();
-  for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 8; ++x) {
-      const size_t i = (size_t(y) * 8 + x) * 4;
-      const Color4B expected{cpu[i], cpu[i + 1], cpu[i + 2], 255};
-      const Color4B drawn = pixels.at(x * 8 + 4, (3 - y) * 8 + 4);
-      EXPECT_TRUE(near(drawn, expected, 1))
-          << "texel " << x << "," << y << ": " << describe(drawn) << " vs " << describe(expected);
-    }
+  showTexels(scene, texture);
+  expectTexelsAsDecoded(frame(), cpu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, PrefetchedEtc1,
