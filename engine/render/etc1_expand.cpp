@@ -1,8 +1,8 @@
 #include "engine/render/etc1_expand.h"
 
 #include <algorithm>
-#include <thread>
 
+#include "engine/core/worker_pool.h"
 #include "engine/formats/etc1.h"
 #include "engine/render/large_buffer.h"
 
@@ -40,13 +40,10 @@ std::vector<uint8_t> decodeEtc1ToRGBA(const uint8_t* blocks, int width, int heig
   // A band is at least 64 block rows (a 2048-wide band is then 2 MB of pixels): threads for
   // less would cost more than they save.
   const int bands = std::clamp(blockRows / 64, 1, 8);
-  std::vector<std::thread> helpers;
-  for (int band = 1; band < bands; ++band)
-    helpers.emplace_back(decodeBand, blocks, width, blockRows * band / bands,
-                         blockRows * (band + 1) / bands, rgba.data());
-  decodeBand(blocks, width, 0, blockRows / bands, rgba.data());
-  for (std::thread& helper : helpers)
-    helper.join();
+  WorkerPool::shared().forEach(size_t(bands), [&](size_t band) {
+    decodeBand(blocks, width, blockRows * int(band) / bands, blockRows * (int(band) + 1) / bands,
+               rgba.data());
+  });
   return rgba;
 }
 
