@@ -119,6 +119,8 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
     selectAudioBackend(config, options);
     // Made while the launch does its first, GL-free work; the launch's first texture waits.
     headless = EglContext::start(options.width, options.height);
+    // The sheets go into the GL once the first picture is done (see the frame loop).
+    headless->holdUploadsAside();
     // Nobody sits at a headless run: addresses are recorded, no browser or helper is started.
     UrlOpener::getInstance().setLaunchEnabled(false);
   } else {
@@ -248,6 +250,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
           {{"realtime_ns", std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()}});
       firstFrameTraced = true;
     }
+    if (headless && renderer->didDrawLastFrame()) headless->releaseUploadsAside();
     // A frame equal to the last drew nothing: the window keeps showing what it shows.
     if (window && renderer->didDrawLastFrame()) window->swapBuffers();
     ++frame;

@@ -140,6 +140,14 @@ void EglContext::retireUploadThreadWhenIdle() {
   Texture2D::collectUploadsAside();
 }
 
+void EglContext::holdUploadsAside() {
+  if (uploader) uploader->hold();
+}
+
+void EglContext::releaseUploadsAside() {
+  if (uploader) uploader->release();
+}
+
 bool EglContext::bindHere(std::string* error) {
   // The API choice is per thread; the context may have been made on another one.
   eglBindAPI(EGL_OPENGL_ES_API);

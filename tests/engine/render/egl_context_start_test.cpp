@@ -195,7 +195,7 @@ TEST(EglContextStart, WithoutAnUploadThreadTexturesUploadHere) {
 TEST(EglContextStart, TheUploadThreadEndsOnceItsUploadsAreDone) {
   auto context = EglContext::start(16, 16);
   engine::RefPtr<engine::Texture2D> early(asideTexture(128, 33, engine::PixelFormat::RGBA8888));
-  engine::RefPtr<engine::Texture2D> neverDrawn(asideTexture(64, 55, engine::PixelFormat::RGBA8888));
+  engine::RefPtr<engine::Texture2D> besideIt(asideTexture(64, 55, engine::PixelFormat::RGBA8888));
   engine::AutoreleasePool::getInstance().clear();
   context->retireUploadThreadWhenIdle();
   EXPECT_TRUE(context->hasUploadThread()) << "ended before the driver had started";
@@ -210,16 +210,42 @@ TEST(EglContextStart, TheUploadThreadEndsOnceItsUploadsAreDone) {
     context->retireUploadThreadWhenIdle();
   ASSERT_FALSE(context->hasUploadThread());
   EXPECT_EQ(GLContextState::uploadThread(), nullptr);
-  ASSERT_NE(neverDrawn, nullptr);
-  EXPECT_EQ(neverDrawn->getHeldPixelBytes(), 0u) << "a sheet never drawn kept its decoded copy";
+  ASSERT_NE(besideIt, nullptr);
+  EXPECT_EQ(besideIt->getHeldPixelBytes(), 0u) << "a sheet never drawn kept its decoded copy";
 
   engine::RefPtr<engine::Texture2D> late(asideTexture(8, 91, engine::PixelFormat::RGBA8888));
   engine::AutoreleasePool::getInstance().clear();
   ASSERT_NE(late, nullptr);
   EXPECT_EQ(readBack(late.get())[2], 91);
   EXPECT_EQ(readBack(early.get())[7], 33) << "the early texture outlives the thread that made it";
-  EXPECT_EQ(readBack(neverDrawn.get())[7], 55);
+  EXPECT_EQ(readBack(besideIt.get())[7], 55);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// While uploads are held for the first frame, a texture that is drawn anyway lets its upload go
+// instead of waiting for ever, and the thread is not ended while a held upload waits.
+TEST(EglContextStart, HeldUploadsGoWhenTheirTextureIsNeededAndBeforeTheThreadEnds) {
+  auto context = EglContext::start(16, 16);
+  context->holdUploadsAside();
+  engine::RefPtr<engine::Texture2D> drawn(asideTexture(32, 44, engine::PixelFormat::RGBA8888));
+  engine::RefPtr<engine::Texture2D> besideIt(asideTexture(64, 66, engine::PixelFormat::RGBA8888));
+  engine::AutoreleasePool::getInstance().clear();
+  ASSERT_TRUE(context->finishStart());
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(readBack(drawn.get())[3], 44);
+
+  context->holdUploadsAside();
+  engine::RefPtr<engine::Texture2D> held(asideTexture(16, 22, engine::PixelFormat::RGBA8888));
+  engine::AutoreleasePool::getInstance().clear();
+  context->retireUploadThreadWhenIdle();
+  EXPECT_TRUE(context->hasUploadThread()) << "ended with an upload held";
+  context->releaseUploadsAside();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (context->hasUploadThread() && std::chrono::steady_clock::now() < giveUp)
+    context->retireUploadThreadWhenIdle();
+  ASSERT_FALSE(context->hasUploadThread());
+  EXPECT_EQ(readBack(held.get())[1], 22);
+  EXPECT_EQ(readBack(besideIt.get())[1], 66);
 }
 
 // The intro's way in: an ETC1 picture prefetched while the driver loads is decoded to RGBA and
