@@ -1,6 +1,7 @@
-// Lays out a label's text with one font: "\n" breaks, word wrapping at a width (at spaces, and
-// between any two CJK or Hangul characters; a word wider than the line is cut where it
-// overflows), line spacing, and horizontal and vertical alignment inside the text box.
+// Lays out a label's text with one font: "\n" breaks, wrapping at a width (where the Unicode
+// line-breaking rules allow, as engine/text/line_breaks.h tailors them; a word wider than the
+// line is cut where it overflows), line spacing, and horizontal and vertical alignment inside
+// the text box.
 // The result is the text box (the label's content size) and every glyph's place in it, in
 // points with the origin at the box's bottom left.
 #pragma once
