@@ -161,6 +161,17 @@ LabelLayout layoutLabelText(Font& font, std::string_view text, const LabelLayout
         const float gy = baseline + std::round(g.offsetY) +
                          static_cast<float>(g.glyph->bearingY - g.glyph->height);
         layout.quads.push_back({g.glyph, {gx, gy}});
+        const Rect glyphInk(gx, gy, static_cast<float>(g.glyph->width),
+                            static_cast<float>(g.glyph->height));
+        if (layout.quads.size() == 1) {
+          layout.ink = glyphInk;
+        } else {
+          const float minX = std::min(layout.ink.getMinX(), glyphInk.getMinX());
+          const float minY = std::min(layout.ink.getMinY(), glyphInk.getMinY());
+          const float maxX = std::max(layout.ink.getMaxX(), glyphInk.getMaxX());
+          const float maxY = std::max(layout.ink.getMaxY(), glyphInk.getMaxY());
+          layout.ink = Rect(minX, minY, maxX - minX, maxY - minY);
+        }
       }
       pen += g.advance;
     }

@@ -42,6 +42,9 @@ struct LabelLayout {
   // Baseline height of each line in the box.
   std::vector<float> baselines;
   Size size;
+  // The union of the glyphs' bitmaps in the box (empty without one): where the text's ink is,
+  // which starts right of the pen by the first glyph's side bearing, or at it in some scripts.
+  Rect ink;
 };
 
 LabelLayout layoutLabelText(Font& font, std::string_view text, const LabelLayoutOptions& options);

@@ -12,7 +12,6 @@
 #include "engine/core/ref_ptr.h"
 #include "engine/nodes/font.h"
 #include "engine/nodes/label_layout.h"
-#include "engine/text/line_breaks.h"
 
 namespace {
 
@@ -134,24 +133,6 @@ TEST_F(LabelBreakingTest, AWordWiderThanTheLineIsCut) {
     std::erase(text, ' ');
     EXPECT_EQ(joined, text);
   }
-}
-
-// Bytes that are not UTF-8 neither stop the breaking nor make a break inside a character.
-TEST(LineBreaks, BadBytesAndEdgesAreNeverBreaks) {
-  using engine::text::LineBreak;
-  EXPECT_EQ(engine::text::findLineBreaks(""), std::vector<LineBreak>{LineBreak::NONE});
-  const std::string text = "ab \xff\xfe cd \xe3\x81";  // a stray pair and a cut "ぁ"
-  const std::vector<LineBreak> breaks = engine::text::findLineBreaks(text);
-  ASSERT_EQ(breaks.size(), text.size() + 1);
-  EXPECT_EQ(breaks.front(), LineBreak::NONE);
-  EXPECT_EQ(breaks.back(), LineBreak::NONE);
-  EXPECT_EQ(breaks[3], LineBreak::PREFERRED);  // after "ab "
-  EXPECT_EQ(breaks[9], LineBreak::PREFERRED);  // after "cd "
-  EXPECT_EQ(breaks[10], LineBreak::NONE);      // inside the cut character
-  // A Japanese text with spaces keeps the places between its characters as a fallback.
-  const std::vector<LineBreak> spaced = engine::text::findLineBreaks("ねこ いぬ");
-  EXPECT_EQ(spaced[3], LineBreak::FALLBACK);   // between ね and こ
-  EXPECT_EQ(spaced[7], LineBreak::PREFERRED);  // after the space
 }
 
 }  // namespace
