@@ -14,6 +14,13 @@ bool isSpace(char32_t c) {
   return c == U' ' || c == U'\t' || c == 0x3000;
 }
 
+Rect unite(const Rect& a, const Rect& b) {
+  const float minX = std::min(a.getMinX(), b.getMinX());
+  const float minY = std::min(a.getMinY(), b.getMinY());
+  return Rect(minX, minY, std::max(a.getMaxX(), b.getMaxX()) - minX,
+              std::max(a.getMaxY(), b.getMaxY()) - minY);
+}
+
 struct Line {
   size_t first = 0;  // glyph range [first, last)
   size_t last = 0;
@@ -155,6 +162,8 @@ LabelLayout layoutLabelText(Font& font, std::string_view text, const LabelLayout
     layout.baselines.push_back(baseline);
     layout.lineStarts.push_back(x);
     float pen = x;
+    Rect lineInk;
+    bool inkOfLine = false;
     for (const Font::Placed& g : line.glyphs) {
       if (g.glyph->width > 0 && g.glyph->height > 0) {
         const float gx = std::round(pen + g.offsetX) + static_cast<float>(g.glyph->bearingX);
@@ -163,18 +172,13 @@ LabelLayout layoutLabelText(Font& font, std::string_view text, const LabelLayout
         layout.quads.push_back({g.glyph, {gx, gy}});
         const Rect glyphInk(gx, gy, static_cast<float>(g.glyph->width),
                             static_cast<float>(g.glyph->height));
-        if (layout.quads.size() == 1) {
-          layout.ink = glyphInk;
-        } else {
-          const float minX = std::min(layout.ink.getMinX(), glyphInk.getMinX());
-          const float minY = std::min(layout.ink.getMinY(), glyphInk.getMinY());
-          const float maxX = std::max(layout.ink.getMaxX(), glyphInk.getMaxX());
-          const float maxY = std::max(layout.ink.getMaxY(), glyphInk.getMaxY());
-          layout.ink = Rect(minX, minY, maxX - minX, maxY - minY);
-        }
+        lineInk = inkOfLine ? unite(lineInk, glyphInk) : glyphInk;
+        layout.ink = layout.quads.size() > 1 ? unite(layout.ink, glyphInk) : glyphInk;
+        inkOfLine = true;
       }
       pen += g.advance;
     }
+    layout.lineInks.push_back(lineInk);
   }
   return layout;
 }

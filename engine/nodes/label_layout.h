@@ -42,9 +42,11 @@ struct LabelLayout {
   // Baseline height of each line in the box.
   std::vector<float> baselines;
   Size size;
-  // The union of the glyphs' bitmaps in the box (empty without one): where the text's ink is,
-  // which starts right of the pen by the first glyph's side bearing, or at it in some scripts.
+  // Where the text's ink is: the union of the glyphs' bitmaps in the box, of all of them and of
+  // each line's (an empty rectangle for a line without one). It differs from the box by the
+  // glyphs' side bearings and by how much of its line height a font's glyphs fill.
   Rect ink;
+  std::vector<Rect> lineInks;
 };
 
 LabelLayout layoutLabelText(Font& font, std::string_view text, const LabelLayoutOptions& options);
