@@ -6,13 +6,22 @@
 #include "engine/nodes/sprite.h"
 #include "engine/render/gl_program_state.h"
 #include "menus/set_list.h"
+#include "modelling/text_contrast.h"
 #include "platform/platform_bridge.h"
 
 namespace {
 
-engine::Vec4 channels(const std::string& hex) {
+// A button's gradient end, in the shade that its white text reads on (pale ends such as the
+// own set's light teal would leave "GET" at under 2:1).
+engine::Vec4 buttonChannels(const std::string& hex) {
   const SetList::Rgb rgb = SetList::readColor(hex);
-  return {rgb.r / 255.0f, rgb.g / 255.0f, rgb.b / 255.0f, 1.0f};
+  const engine::Color3B shade =
+      text_contrast::readableOn({rgb.r, rgb.g, rgb.b}, {255, 255, 255}, text_contrast::LARGE_TEXT);
+  return {shade.r / 255.0f, shade.g / 255.0f, shade.b / 255.0f, 1.0f};
+}
+
+engine::Color3B onGround(const engine::Color3B& color) {
+  return text_contrast::readableOn(color, MenuSet::TITLE_GROUND, text_contrast::LARGE_TEXT);
 }
 
 std::string withoutImagePrefix(std::string name) {
@@ -56,7 +65,7 @@ MenuSet::MenuSet(const std::string& setName, const std::string& colorHex, float 
   }
   nameLabel->setAlignment(engine::TextHAlignment::CENTER);
   nameLabel->setVisible(false);
-  nameLabel->setColor(color);
+  nameLabel->setColor(onGround(color));
   nameLabel->setPosition(nameX, nameY + 2000);
 
   const Parameters* parameters = Parameters::getInstance();
@@ -65,8 +74,8 @@ MenuSet::MenuSet(const std::string& setName, const std::string& colorHex, float 
     if (!button) button = engine::Sprite::create();
     if (engine::GLProgramState* state =
             engine::GLProgramState::getOrCreateWithGLProgramName(GRADIENT_PROGRAM)) {
-      state->setUniformVec4("startColor", channels(startColor));
-      state->setUniformVec4("endColor", channels(endColor));
+      state->setUniformVec4("startColor", buttonChannels(startColor));
+      state->setUniformVec4("endColor", buttonChannels(endColor));
       button->setGLProgramState(state);
     }
     button->setBlendFunc(engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);
@@ -90,7 +99,7 @@ MenuSet::MenuSet(const std::string& setName, const std::string& colorHex, float 
     invitation->setAlignment(engine::TextHAlignment::CENTER);
     invitation->setPosition(ctaX, (groupBottomY + bottomY) * 0.5f);
     invitation->setOpacity(0);
-    invitation->setColor(color);
+    invitation->setColor(onGround(color));
     callToAction = invitation;
   }
 
