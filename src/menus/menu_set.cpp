@@ -11,13 +11,9 @@
 
 namespace {
 
-// A button's gradient end, in the shade that its white text reads on (pale ends such as the
-// own set's light teal would leave "GET" at under 2:1).
-engine::Vec4 buttonChannels(const std::string& hex) {
+engine::Vec4 channels(const std::string& hex) {
   const SetList::Rgb rgb = SetList::readColor(hex);
-  const engine::Color3B shade =
-      text_contrast::readableOn({rgb.r, rgb.g, rgb.b}, {255, 255, 255}, text_contrast::LARGE_TEXT);
-  return {shade.r / 255.0f, shade.g / 255.0f, shade.b / 255.0f, 1.0f};
+  return {rgb.r / 255.0f, rgb.g / 255.0f, rgb.b / 255.0f, 1.0f};
 }
 
 engine::Color3B onGround(const engine::Color3B& color) {
@@ -74,8 +70,8 @@ MenuSet::MenuSet(const std::string& setName, const std::string& colorHex, float 
     if (!button) button = engine::Sprite::create();
     if (engine::GLProgramState* state =
             engine::GLProgramState::getOrCreateWithGLProgramName(GRADIENT_PROGRAM)) {
-      state->setUniformVec4("startColor", buttonChannels(startColor));
-      state->setUniformVec4("endColor", buttonChannels(endColor));
+      state->setUniformVec4("startColor", channels(startColor));
+      state->setUniformVec4("endColor", channels(endColor));
       button->setGLProgramState(state);
     }
     button->setBlendFunc(engine::BlendFunc::ALPHA_NON_PREMULTIPLIED);

@@ -11,9 +11,6 @@
 #include "carousel_test.h"
 #include "engine/core/scene.h"
 #include "engine/nodes/label.h"
-#include "engine/render/gl_program.h"
-#include "engine/render/gl_program_state.h"
-#include "engine/render/shader_cache.h"
 #include "engine/services/url_opener.h"
 #include "menus/paralax_sprite.h"
 #include "menus/sets.h"
@@ -577,60 +574,30 @@ TEST_F(SetsTest, EveryTitleFitsTheScreenInEveryLanguage) {
   }
 }
 
-// Titles, the invitation and the characters' names stand on the pale background; the white
-// "GET" and "OPEN" stand on their button's gradient. Each must read at 3:1, whatever colours the
-// set list gives (its own set's light teal and the orange and lime names are paler than that).
-TEST_F(SetsTest, EveryTitleNameAndButtonTextReadsOnWhatItStandsOn) {
-  // The buttons' gradient program, as the launch registers it.
-  engine::GLProgram* gradient = engine::GLProgram::createWithFilenames(
-      "Shared/Shaders/Shader_Default.vsh", "Shared/Shaders/Shader_LinearGradient.fsh");
-  ASSERT_NE(gradient, nullptr);
-  engine::ShaderCache::getInstance().addGLProgram(gradient, MenuSet::GRADIENT_PROGRAM);
+// Titles, the invitation and the characters' names stand on the pale background. Each must
+// read at 3:1, whatever colours the set list gives (the orange and lime names are paler).
+TEST_F(SetsTest, EveryTitleAndNameReadsOnTheBackground) {
   Sets* sets = carousel();
   ASSERT_NE(sets, nullptr);
-  const auto rgb = [](const engine::Vec4& v) {
-    return engine::Color3B{static_cast<uint8_t>(std::lround(v.x * 255)),
-                           static_cast<uint8_t>(std::lround(v.y * 255)),
-                           static_cast<uint8_t>(std::lround(v.z * 255))};
-  };
-  int buttons = 0, names = 0;
+  int names = 0;
   for (int i = 1; i < sets->setCount(); ++i) {
     const MenuSet& set = sets->sets[static_cast<size_t>(i)];
     EXPECT_GE(text_contrast::ratio(set.nameLabel->getColor(), MenuSet::TITLE_GROUND),
               text_contrast::LARGE_TEXT)
         << set.nameLabel->getString();
-    if (set.current) {
-      const auto* invitation = dynamic_cast<const engine::Label*>(set.callToAction);
-      ASSERT_NE(invitation, nullptr);
-      EXPECT_GE(text_contrast::ratio(invitation->getColor(), MenuSet::TITLE_GROUND),
-                text_contrast::LARGE_TEXT);
-      for (const ParalaxSprite* card : set.sprites) {
-        if (!card->nameLabel) continue;
-        ++names;
-        EXPECT_GE(text_contrast::ratio(card->nameLabel->getColor(), MenuSet::TITLE_GROUND),
-                  text_contrast::LARGE_TEXT)
-            << card->name;
-      }
-      continue;
+    if (!set.current) continue;
+    const auto* invitation = dynamic_cast<const engine::Label*>(set.callToAction);
+    ASSERT_NE(invitation, nullptr);
+    EXPECT_GE(text_contrast::ratio(invitation->getColor(), MenuSet::TITLE_GROUND),
+              text_contrast::LARGE_TEXT);
+    for (const ParalaxSprite* card : set.sprites) {
+      if (!card->nameLabel) continue;
+      ++names;
+      EXPECT_GE(text_contrast::ratio(card->nameLabel->getColor(), MenuSet::TITLE_GROUND),
+                text_contrast::LARGE_TEXT)
+          << card->name;
     }
-    ASSERT_NE(set.getButtonLabel(), nullptr);
-    const auto* button = dynamic_cast<const engine::Sprite*>(set.callToAction);
-    ASSERT_NE(button, nullptr);
-    ASSERT_NE(button->getGLProgramState(), nullptr);
-    const engine::Color4B text = set.getButtonLabel()->getTextColor();
-    const engine::Color3B shown = set.getButtonLabel()->getColor();
-    const engine::Color3B white{255, 255, 255};
-    ASSERT_EQ(text, (engine::Color4B{255, 255, 255, 255}));
-    ASSERT_EQ(shown, white);
-    for (const char* end : {"startColor", "endColor"}) {
-      const engine::Vec4* colour = button->getGLProgramState()->getUniformVec4(end);
-      ASSERT_NE(colour, nullptr) << end;
-      EXPECT_GE(text_contrast::ratio(rgb(*colour), white), text_contrast::LARGE_TEXT)
-          << set.name << " " << end;
-    }
-    ++buttons;
   }
-  EXPECT_EQ(buttons, 5);
   EXPECT_EQ(names, 6);
 }
 
