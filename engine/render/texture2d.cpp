@@ -98,6 +98,9 @@ Texture2D* Texture2D::createTakingImageUploadedAside(Image& image) {
 }
 
 Texture2D* Texture2D::createWithFile(const std::string& path) {
+  // Sheets uploaded aside meanwhile give back their decoded copies before another is decoded:
+  // the launch decodes and uploads a dozen sheets before its first frame collects them.
+  collectUploadsAside();
   Image image;
   if (!image.initWithImageFile(path)) return nullptr;
   // The image is this call's own: its pixels move into the texture instead of being copied.

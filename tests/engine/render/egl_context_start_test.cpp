@@ -17,6 +17,7 @@
 #include "engine/formats/etc1.h"
 #include "engine/render/egl_context.h"
 #include "engine/render/gl_context_state.h"
+#include "engine/render/gl_upload_thread.h"
 #include "engine/render/image.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
@@ -219,6 +220,41 @@ TEST(EglContextStart, TheUploadThreadEndsOnceItsUploadsAreDone) {
   EXPECT_EQ(readBack(late.get())[2], 91);
   EXPECT_EQ(readBack(early.get())[7], 33) << "the early texture outlives the thread that made it";
   EXPECT_EQ(readBack(neverDrawn.get())[7], 55);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The launch loads a dozen sheets from files before its first frame: a sheet whose upload aside
+// has finished gives back its decoded copy when the next one is made, not only after a frame,
+// and still draws what it was given.
+TEST(EglContextStart, ASheetUploadedAsideLetsGoOfItsPixelsWhenTheNextFileLoads) {
+  testing_support::TempDir dir;
+  engine::Image file;
+  std::vector<uint8_t> opaque;
+  for (int i = 0; i < 4 * 4; ++i)
+    opaque.insert(opaque.end(), {120, 130, 140, 255});
+  ASSERT_TRUE(file.initWithRawData(std::move(opaque), 4, 4, engine::PixelFormat::RGBA8888, false));
+  const std::string path = dir.file("next.png");
+  ASSERT_TRUE(file.saveToFile(path));
+
+  auto context = EglContext::start(16, 16);
+  engine::RefPtr<engine::Texture2D> sheet(asideTexture(256, 66, engine::PixelFormat::RGBA8888));
+  engine::AutoreleasePool::getInstance().clear();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(context->finishStart());
+  engine::GLUploadThread* uploader = GLContextState::uploadThread();
+  ASSERT_NE(uploader, nullptr);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!uploader->idle() && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(uploader->idle());
+  EXPECT_GT(sheet->getHeldPixelBytes(), 0u) << "nothing has asked for the upload yet";
+
+  engine::RefPtr<engine::Texture2D> next(engine::Texture2D::createWithFile(path));
+  engine::AutoreleasePool::getInstance().clear();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(sheet->getHeldPixelBytes(), 0u) << "the finished upload kept its decoded copy";
+  EXPECT_EQ(readBack(sheet.get())[9], 66);
+  EXPECT_EQ(readBack(next.get())[1], 130);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
