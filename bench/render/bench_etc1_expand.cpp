@@ -1,7 +1,8 @@
-// The intro's 2048 x 2048 ETC1 atlas decoded on the CPU into RGBA, as a software rasterizer is
-// given it (the threads of decodeEtc1ToRGBA), against one thread of the plain decoder.
+// The intro's ETC1 atlas (4096 x 2048) decoded on the CPU into RGBA, as a software rasterizer is
+// given it (decodeEtc1ToRGBA on the shared worker pool), against one thread of the plain decoder.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,27 +15,39 @@ namespace {
 const char* const kIntro = GLEBNIK_BAKED_ASSETS "/Intro/HD/intro.pkm";
 constexpr size_t kPkmHeader = 16;
 
-std::string introBlocks(benchmark::State& state) {
+// The PKM file; its encoded size (big-endian at bytes 8 and 10) in width and height.
+std::string introBlocks(benchmark::State& state, int& width, int& height) {
   std::string bytes;
-  if (!engine::FileUtils::readWholeFile(kIntro, bytes) || bytes.size() <= kPkmHeader)
+  if (!engine::FileUtils::readWholeFile(kIntro, bytes) || bytes.size() <= kPkmHeader) {
     state.SkipWithError("the baked intro atlas is missing");
+    return {};
+  }
+  const auto* header = reinterpret_cast<const uint8_t*>(bytes.data());
+  width = header[8] << 8 | header[9];
+  height = header[10] << 8 | header[11];
+  if (bytes.size() < kPkmHeader + size_t(width / 4) * size_t(height / 4) * 8) {
+    state.SkipWithError("the baked intro atlas is cut short");
+    return {};
+  }
   return bytes;
 }
 
 void BM_DecodeIntroToRGBA(benchmark::State& state) {
-  const std::string bytes = introBlocks(state);
+  int width = 0, height = 0;
+  const std::string bytes = introBlocks(state, width, height);
   if (bytes.empty()) return;
   const auto* blocks = reinterpret_cast<const uint8_t*>(bytes.data()) + kPkmHeader;
   for (auto _ : state)
-    benchmark::DoNotOptimize(engine::decodeEtc1ToRGBA(blocks, 2048, 2048));
+    benchmark::DoNotOptimize(engine::decodeEtc1ToRGBA(blocks, width, height));
 }
 
 void BM_DecodeIntroToRGBOneThread(benchmark::State& state) {
-  const std::string bytes = introBlocks(state);
+  int width = 0, height = 0;
+  const std::string bytes = introBlocks(state, width, height);
   if (bytes.empty()) return;
   const auto* blocks = reinterpret_cast<const uint8_t*>(bytes.data()) + kPkmHeader;
   for (auto _ : state)
-    benchmark::DoNotOptimize(engine::etc1::decodeToRGB(blocks, 2048, 2048));
+    benchmark::DoNotOptimize(engine::etc1::decodeToRGB(blocks, width, height));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/audio/realtime_audio_backend.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
+#include "engine/core/worker_pool.h"
 #include "engine/host/desktop_window.h"
 #include "engine/host/frame_pacer.h"
 #include "engine/host/frame_stats.h"
@@ -112,8 +113,14 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   std::unique_ptr<EglContext> headless;
   auto renderer = std::make_unique<GLRenderer>();
   if (options.headless) {
+    // A thread made while the GL driver loads waits for the whole load (worker_pool.h): the
+    // launch's decode threads and the audio device's thread are made before it starts.
+    WorkerPool::shared();
+    selectAudioBackend(config, options);
     // Made while the launch does its first, GL-free work; the launch's first texture waits.
     headless = EglContext::start(options.width, options.height);
+    // The sheets go into the GL once the first picture is done (see the frame loop).
+    headless->holdUploadsAside();
     // Nobody sits at a headless run: addresses are recorded, no browser or helper is started.
     UrlOpener::getInstance().setLaunchEnabled(false);
   } else {
@@ -138,7 +145,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
   // A picture that only an ended scene showed is decoded again if it is ever needed, rather
   // than kept for the rest of the run (sheets stay as long as their frames are cached).
   director->addSceneEndedHook([] { TextureCache::getInstance().removeUnusedTextures(); });
-  selectAudioBackend(config, options);
+  if (!headless) selectAudioBackend(config, options);
 
   if (!app.applicationDidFinishLaunching()) {
     Log::diagnostic(config.programName, "the application did not launch");
@@ -243,6 +250,7 @@ int runHost(int argc, char** argv, Application& app, const HostConfig& config) {
           {{"realtime_ns", std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()}});
       firstFrameTraced = true;
     }
+    if (headless && renderer->didDrawLastFrame()) headless->releaseUploadsAside();
     // A frame equal to the last drew nothing: the window keeps showing what it shows.
     if (window && renderer->didDrawLastFrame()) window->swapBuffers();
     ++frame;

@@ -40,16 +40,17 @@ std::unique_ptr<EglContext> EglContext::start(int width, int height) {
   EglContext* context = result.get();
   auto made = std::make_shared<std::promise<void>>();
   std::shared_future<void> madeFuture = made->get_future().share();
-  context->starting = std::thread([context, made] {
-    context->makeContext(&context->startError);
-    made->set_value();
-  });
+  // The upload thread first: a thread made once the driver has begun loading waits for it.
   context->uploader = std::make_unique<GLUploadThread>(
       [context, madeFuture] {
         madeFuture.wait();
         return context->makeUploadContext();
       },
       [context] { context->destroyUploadContext(); });
+  context->starting = std::thread([context, made] {
+    context->makeContext(&context->startError);
+    made->set_value();
+  });
   GLContextState::setUploadThread(context->uploader.get());
   GLContextState::setPendingContext([context] { context->finishStart(); });
   return result;
@@ -137,6 +138,14 @@ void EglContext::retireUploadThreadWhenIdle() {
   stopUploadThread();
   // The last uploads may have finished after the collection above.
   Texture2D::collectUploadsAside();
+}
+
+void EglContext::holdUploadsAside() {
+  if (uploader) uploader->hold();
+}
+
+void EglContext::releaseUploadsAside() {
+  if (uploader) uploader->release();
 }
 
 bool EglContext::bindHere(std::string* error) {

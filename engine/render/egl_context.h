@@ -41,6 +41,11 @@ class EglContext {
   // long as it lives. Later uploads are made on the drawing thread. Cheap: call it every frame.
   void retireUploadThreadWhenIdle();
   bool hasUploadThread() const { return uploader != nullptr; }
+  // Until releaseUploadsAside(), only uploads the next frame needs first (the prefetched
+  // intro) run on the upload thread; the others wait, so that they do not hold the first
+  // frame up (see gl_upload_thread.h). A texture drawn meanwhile lets its upload go.
+  void holdUploadsAside();
+  void releaseUploadsAside();
   // Reallocates the framebuffer's storage.
   void resize(int width, int height);
   // What the renderer draws into.

@@ -24,10 +24,10 @@ std::shared_future<unsigned> GLUploadThread::post(std::function<unsigned()> job,
   {
     std::lock_guard<std::mutex> lock(mutex);
     if (first) {
-      jobs.push_front(Job{std::move(job), {}});
+      jobs.push_front(Job{std::move(job), {}, true});
       result = jobs.front().done.get_future().share();
     } else {
-      jobs.push_back(Job{std::move(job), {}});
+      jobs.push_back(Job{std::move(job), {}, false});
       result = jobs.back().done.get_future().share();
     }
   }
@@ -40,13 +40,27 @@ bool GLUploadThread::idle() {
   return jobs.empty() && !working;
 }
 
+void GLUploadThread::hold() {
+  std::lock_guard<std::mutex> lock(mutex);
+  held = true;
+}
+
+void GLUploadThread::release() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!held) return;
+    held = false;
+  }
+  wake.notify_one();
+}
+
 void GLUploadThread::run(std::function<bool()> begin, std::function<void()> end) {
   const bool hasContext = begin();
   while (true) {
     Job job;
     {
       std::unique_lock<std::mutex> lock(mutex);
-      wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+      wake.wait(lock, [this] { return stopping || canTake(); });
       if (jobs.empty()) break;  // stopping, and nothing is left to do
       job = std::move(jobs.front());
       jobs.pop_front();

@@ -17,6 +17,14 @@
 namespace engine {
 
 namespace {
+// Waits for an upload made aside; one still held back is let go first, or the wait would be
+// for ever (gl_upload_thread.h).
+unsigned takeUploadAside(std::shared_future<unsigned>& upload) {
+  if (upload.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+    if (GLUploadThread* thread = GLContextState::uploadThread()) thread->release();
+  return upload.get();
+}
+
 size_t dataSize(PixelFormat format, int w, int h) {
   if (format == PixelFormat::ETC1) return size_t(w / 4) * size_t(h / 4) * 8;
   return size_t(w) * size_t(h) * bytesPerPixel(format);
@@ -133,7 +141,7 @@ Texture2D::~Texture2D() {
   forgetUploadAside(this);
   if (uploadingAside.valid()) {
     // Made on the upload thread: deleted from here only when this thread's context is up.
-    const unsigned made = uploadingAside.get();
+    const unsigned made = takeUploadAside(uploadingAside);
     if (made && !GLContextState::isContextPending() && GLContextState::hasCurrentContext())
       glDeleteTextures(1, &made);
     return;
@@ -202,7 +210,7 @@ Texture2D* Texture2D::createTakingImageUploadedBy(Image& image, std::vector<uint
 
 void Texture2D::finishUploadAside() {
   if (!uploadingAside.valid()) return;
-  const unsigned made = uploadingAside.get();
+  const unsigned made = takeUploadAside(uploadingAside);
   uploadingAside = {};
   forgetUploadAside(this);
   if (!made) return;  // the thread had no context: `pending` is still here for upload()

@@ -1,8 +1,9 @@
 #include "engine/render/texture_cache.h"
 
 #include <algorithm>
-#include <thread>
+#include <future>
 
+#include "engine/core/worker_pool.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/etc1_expand.h"
 #include "engine/render/gl_context_state.h"
@@ -14,13 +15,13 @@ struct TextureCache::Prefetch {
   Image image;
   std::vector<uint8_t> etc1AsRGBA;
   bool decoded = false;
-  std::thread worker;
+  std::future<void> worker;  // on the shared worker pool
   // Posted by the worker to the upload thread, which reads the buffers above until it is ready.
   std::shared_future<unsigned> uploaded;
 
   // Once this returns, nothing reads the buffers any more.
   void finish() {
-    if (worker.joinable()) worker.join();
+    if (worker.valid()) worker.wait();
     if (uploaded.valid()) uploaded.wait();
   }
 };
@@ -52,7 +53,7 @@ void TextureCache::prefetchImage(const std::string& path) {
   // while this thread is still busy with the steps before the one that needs it.
   GLUploadThread* uploader = GLContextState::uploadThread();
   Prefetch* job = prefetch.get();
-  job->worker = std::thread([job, key, decodeEtc1, uploader] {
+  job->worker = WorkerPool::shared().submit([job, key, decodeEtc1, uploader] {
     job->decoded = job->image.initWithImageFile(key);
     const Image& image = job->image;
     if (!job->decoded) return;
@@ -77,7 +78,7 @@ Texture2D* TextureCache::takePrefetched(const std::string& key, bool* started) {
   if (!*started) return nullptr;
   std::unique_ptr<Prefetch> prefetch = std::move(found->second);
   prefetches.erase(found);
-  if (prefetch->worker.joinable()) prefetch->worker.join();
+  if (prefetch->worker.valid()) prefetch->worker.wait();
   if (!prefetch->decoded) return nullptr;  // the decoder wrote its diagnostic
   Texture2D* texture =
       prefetch->uploaded.valid()
@@ -123,12 +124,8 @@ void TextureCache::addImages(const std::vector<std::string>& paths) {
   // to the upload thread where there is one (gl_upload_thread.h), else they are made here.
   std::vector<Image> images(keys.size());
   std::vector<char> decoded(keys.size(), 0);
-  std::vector<std::thread> workers;
-  for (size_t i = 1; i < keys.size(); ++i)
-    workers.emplace_back([&, i] { decoded[i] = images[i].initWithImageFile(keys[i]); });
-  if (!keys.empty()) decoded[0] = images[0].initWithImageFile(keys[0]);
-  for (std::thread& worker : workers)
-    worker.join();
+  WorkerPool::shared().forEach(
+      keys.size(), [&](size_t i) { decoded[i] = images[i].initWithImageFile(keys[i]); });
   for (size_t i = 0; i < keys.size(); ++i) {
     if (!decoded[i]) continue;
     // The images are this call's own: their pixels move into the textures.

@@ -223,6 +223,32 @@ TEST(EglContextStart, TheUploadThreadEndsOnceItsUploadsAreDone) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// While uploads are held for the first frame, a texture that is drawn anyway lets its upload go
+// instead of waiting for ever, and the thread is not ended while a held upload waits.
+TEST(EglContextStart, HeldUploadsGoWhenTheirTextureIsNeededAndBeforeTheThreadEnds) {
+  auto context = EglContext::start(16, 16);
+  context->holdUploadsAside();
+  engine::RefPtr<engine::Texture2D> drawn(asideTexture(32, 44, engine::PixelFormat::RGBA8888));
+  engine::RefPtr<engine::Texture2D> besideIt(asideTexture(64, 66, engine::PixelFormat::RGBA8888));
+  engine::AutoreleasePool::getInstance().clear();
+  ASSERT_TRUE(context->finishStart());
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(readBack(drawn.get())[3], 44);
+
+  context->holdUploadsAside();
+  engine::RefPtr<engine::Texture2D> held(asideTexture(16, 22, engine::PixelFormat::RGBA8888));
+  engine::AutoreleasePool::getInstance().clear();
+  context->retireUploadThreadWhenIdle();
+  EXPECT_TRUE(context->hasUploadThread()) << "ended with an upload held";
+  context->releaseUploadsAside();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (context->hasUploadThread() && std::chrono::steady_clock::now() < giveUp)
+    context->retireUploadThreadWhenIdle();
+  ASSERT_FALSE(context->hasUploadThread());
+  EXPECT_EQ(readBack(held.get())[1], 22);
+  EXPECT_EQ(readBack(besideIt.get())[1], 66);
+}
+
 // The launch loads a dozen sheets from files before its first frame: a sheet whose upload aside
 // has finished gives back its decoded copy when the next one is made, not only after a frame,
 // and still draws what it was given.

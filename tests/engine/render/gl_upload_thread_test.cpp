@@ -1,6 +1,7 @@
 // The upload thread on its own, without GL: jobs run one at a time in the order posted, one
 // posted `first` runs ahead of those still waiting, a thread without a context answers 0 and
-// runs nothing, and the jobs still queued when it ends are run before its context goes.
+// runs nothing, held jobs wait for the release, and the jobs still queued when it ends are run
+// before its context goes.
 #include "engine/render/gl_upload_thread.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,41 @@ TEST(GLUploadThread, IsIdleOnlyWhenEveryJobPostedHasRun) {
   while (!thread.idle() && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::yield();
   EXPECT_TRUE(thread.idle());
+}
+
+// Held, the thread runs only jobs posted `first`; the others wait for the release, and a thread
+// ended while held still runs them.
+TEST(GLUploadThread, HeldJobsWaitForTheReleaseAndRunAtTheEnd) {
+  std::string order;
+  std::shared_future<unsigned> afterRelease;
+  {
+    GLUploadThread thread([] { return true; }, nullptr);
+    thread.hold();
+    auto sheet = thread.post([&] {
+      order += "s";
+      return 1u;
+    });
+    auto intro = thread.post(
+        [&] {
+          order += "i";
+          return 2u;
+        },
+        true);
+    EXPECT_EQ(intro.get(), 2u);
+    EXPECT_EQ(order, "i") << "a held job ran";
+    EXPECT_FALSE(thread.idle()) << "a held job still waits";
+    thread.release();
+    EXPECT_EQ(sheet.get(), 1u);
+    EXPECT_EQ(order, "is");
+
+    thread.hold();
+    afterRelease = thread.post([&] {
+      order += "e";
+      return 3u;
+    });
+  }
+  EXPECT_EQ(order, "ise") << "ending the thread ran the job it held";
+  EXPECT_EQ(afterRelease.get(), 3u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <turbojpeg.h>
 #include <zlib.h>
+#include <algorithm>
 #include <cmath>
 
 #include <cstring>
@@ -301,23 +302,34 @@ INSTANTIATE_TEST_SUITE_P(Paths, Etc1Texture,
                                            Etc1Path{"as_this_gl_prefers", false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Decoded in bands on several threads: every band edge lands where one decoder would put it.
-TEST(Etc1Expand, BandsDecodeLikeOneDecoder) {
-  const int w = 64, h = 1024;  // 256 block rows: four bands
-  std::vector<uint8_t> blocks(size_t(w / 4) * size_t(h / 4) * 8);
-  uint32_t seed = 12345;
-  for (uint8_t& b : blocks) {
-    seed = seed * 1103515245u + 12345u;
-    b = uint8_t(seed >> 24);
+// Decoded in bands on several threads, each block straight into the rows: every texel equals
+// what the plain decoder gives, band edges and clamped colours included.
+TEST(Etc1Expand, DecodesLikeThePlainDecoder) {
+  struct Case {
+    int w, h;
+    uint32_t seed;
+  };
+  // One block; one band; four bands; eight bands of a wide picture.
+  for (const Case& c :
+       {Case{4, 4, 1}, Case{64, 64, 7}, Case{64, 1024, 12345}, Case{512, 2048, 99}}) {
+    std::vector<uint8_t> blocks(size_t(c.w / 4) * size_t(c.h / 4) * 8);
+    uint32_t seed = c.seed;
+    for (uint8_t& b : blocks) {
+      seed = seed * 1103515245u + 12345u;
+      b = uint8_t(seed >> 24);
+    }
+    // Extremes in the first blocks: all bits set (darkest and brightest clamps) and none.
+    if (blocks.size() >= 16) std::fill(blocks.begin(), blocks.begin() + 8, uint8_t(0xff));
+    if (blocks.size() >= 16) std::fill(blocks.begin() + 8, blocks.begin() + 16, uint8_t(0));
+    const std::vector<uint8_t> rgb = engine::etc1::decodeToRGB(blocks.data(), c.w, c.h);
+    const std::vector<uint8_t> rgba = engine::decodeEtc1ToRGBA(blocks.data(), c.w, c.h);
+    ASSERT_EQ(rgba.size(), size_t(c.w) * size_t(c.h) * 4);
+    int wrong = 0;
+    for (size_t p = 0; p < size_t(c.w) * size_t(c.h); ++p)
+      for (int ch = 0; ch < 4; ++ch)
+        if (rgba[p * 4 + ch] != (ch < 3 ? rgb[p * 3 + ch] : 255)) ++wrong;
+    EXPECT_EQ(wrong, 0) << c.w << "x" << c.h;
   }
-  const std::vector<uint8_t> rgb = engine::etc1::decodeToRGB(blocks.data(), w, h);
-  const std::vector<uint8_t> rgba = engine::decodeEtc1ToRGBA(blocks.data(), w, h);
-  ASSERT_EQ(rgba.size(), size_t(w) * size_t(h) * 4);
-  int wrong = 0;
-  for (size_t p = 0; p < size_t(w) * size_t(h); ++p)
-    for (int c = 0; c < 4; ++c)
-      if (rgba[p * 4 + c] != (c < 3 ? rgb[p * 3 + c] : 255)) ++wrong;
-  EXPECT_EQ(wrong, 0);
 }
 
 class TextureCacheTest : public RenderTest {
