@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/nodes/text_field_utf8.h"
+#include "engine/text/line_breaks.h"
 
 namespace engine {
 
@@ -13,11 +14,11 @@ bool isSpace(char32_t c) {
   return c == U' ' || c == U'\t' || c == 0x3000;
 }
 
-// Scripts written without spaces between words may break between any two characters.
-bool isCjk(char32_t c) {
-  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
-         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
-         (c >= 0x20000 && c <= 0x2FFFF);
+Rect unite(const Rect& a, const Rect& b) {
+  const float minX = std::min(a.getMinX(), b.getMinX());
+  const float minY = std::min(a.getMinY(), b.getMinY());
+  return Rect(minX, minY, std::max(a.getMaxX(), b.getMaxX()) - minX,
+              std::max(a.getMaxY(), b.getMaxY()) - minY);
 }
 
 struct Line {
@@ -42,26 +43,48 @@ float lineWidth(const std::vector<Font::Placed>& glyphs, const std::vector<char3
   return w;
 }
 
-// Splits one paragraph's glyphs into lines no wider than maxWidth (0: no limit).
-std::vector<Line> breakLines(const std::vector<Font::Placed>& glyphs,
+// Splits one paragraph's glyphs into lines no wider than maxWidth (0: no limit). Each line
+// ends at the last place that fits: a preferred break, else a fallback one, else (a word
+// wider than the line) the last glyph boundary that is not inside a cluster. Spaces may hang
+// past the width.
+std::vector<Line> breakLines(std::string_view paragraph, const std::vector<Font::Placed>& glyphs,
                              const std::vector<char32_t>& chars, float maxWidth) {
+  const size_t n = glyphs.size();
+  std::vector<text::LineBreak> before(n, text::LineBreak::NONE);
+  std::vector<bool> clusterStart(n, true);
+  if (maxWidth > 0) {
+    const std::vector<text::LineBreak> places = text::findLineBreaks(paragraph);
+    for (size_t i = 1; i < n; ++i) {
+      clusterStart[i] = glyphs[i].cluster != glyphs[i - 1].cluster;
+      if (clusterStart[i] && glyphs[i].cluster < places.size())
+        before[i] = places[glyphs[i].cluster];
+    }
+  }
   std::vector<Line> lines;
   size_t start = 0;
-  const size_t n = glyphs.size();
   while (start < n || lines.empty()) {
-    size_t breakAt = 0;  // 0: no opportunity yet on this line
+    size_t preferred = 0, fallback = 0, anywhere = 0;  // 0: none yet on this line
     float pen = 0;
     size_t i = start;
     for (; i < n; ++i) {
+      if (i > start && clusterStart[i]) {
+        anywhere = i;
+        if (before[i] == text::LineBreak::PREFERRED) preferred = i;
+        if (before[i] == text::LineBreak::FALLBACK) fallback = i;
+      }
       const bool overflows = maxWidth > 0 && pen + glyphs[i].advance > maxWidth + 0.01f;
       if (overflows && !isSpace(chars[i]) && i > start) break;
       pen += glyphs[i].advance;
-      if (isSpace(chars[i])) breakAt = i + 1;
-      const bool nextIsCjk = i + 1 < n && isCjk(chars[i + 1]);
-      if ((isCjk(chars[i]) || nextIsCjk) && i + 1 < n && !isSpace(chars[i + 1])) breakAt = i + 1;
     }
     size_t end = i;
-    if (i < n && breakAt > start) end = breakAt;
+    if (i < n) {
+      if (preferred > start)
+        end = preferred;
+      else if (fallback > start)
+        end = fallback;
+      else if (anywhere > start)
+        end = anywhere;
+    }
     lines.push_back({start, end, lineWidth(glyphs, chars, start, end)});
     start = end;
     // Spaces that caused the break do not start the next line.
@@ -95,7 +118,7 @@ LabelLayout layoutLabelText(Font& font, std::string_view text, const LabelLayout
     chars.reserve(glyphs.size());
     for (const Font::Placed& g : glyphs)
       chars.push_back(charAt(paragraph, g.cluster));
-    for (const Line& line : breakLines(glyphs, chars, options.dimensions.width)) {
+    for (const Line& line : breakLines(paragraph, glyphs, chars, options.dimensions.width)) {
       LaidLine out;
       out.glyphs.assign(glyphs.begin() + line.first, glyphs.begin() + line.last);
       out.width = line.width;
@@ -139,15 +162,23 @@ LabelLayout layoutLabelText(Font& font, std::string_view text, const LabelLayout
     layout.baselines.push_back(baseline);
     layout.lineStarts.push_back(x);
     float pen = x;
+    Rect lineInk;
+    bool inkOfLine = false;
     for (const Font::Placed& g : line.glyphs) {
       if (g.glyph->width > 0 && g.glyph->height > 0) {
         const float gx = std::round(pen + g.offsetX) + static_cast<float>(g.glyph->bearingX);
         const float gy = baseline + std::round(g.offsetY) +
                          static_cast<float>(g.glyph->bearingY - g.glyph->height);
         layout.quads.push_back({g.glyph, {gx, gy}});
+        const Rect glyphInk(gx, gy, static_cast<float>(g.glyph->width),
+                            static_cast<float>(g.glyph->height));
+        lineInk = inkOfLine ? unite(lineInk, glyphInk) : glyphInk;
+        layout.ink = layout.quads.size() > 1 ? unite(layout.ink, glyphInk) : glyphInk;
+        inkOfLine = true;
       }
       pen += g.advance;
     }
+    layout.lineInks.push_back(lineInk);
   }
   return layout;
 }

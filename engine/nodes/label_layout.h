@@ -1,6 +1,7 @@
-// Lays out a label's text with one font: "\n" breaks, word wrapping at a width (at spaces, and
-// between any two CJK or Hangul characters; a word wider than the line is cut where it
-// overflows), line spacing, and horizontal and vertical alignment inside the text box.
+// Lays out a label's text with one font: "\n" breaks, wrapping at a width (where the Unicode
+// line-breaking rules allow, as engine/text/line_breaks.h tailors them; a word wider than the
+// line is cut where it overflows), line spacing, and horizontal and vertical alignment inside
+// the text box.
 // The result is the text box (the label's content size) and every glyph's place in it, in
 // points with the origin at the box's bottom left.
 #pragma once
@@ -41,6 +42,11 @@ struct LabelLayout {
   // Baseline height of each line in the box.
   std::vector<float> baselines;
   Size size;
+  // Where the text's ink is: the union of the glyphs' bitmaps in the box, of all of them and of
+  // each line's (an empty rectangle for a line without one). It differs from the box by the
+  // glyphs' side bearings and by how much of its line height a font's glyphs fill.
+  Rect ink;
+  std::vector<Rect> lineInks;
 };
 
 LabelLayout layoutLabelText(Font& font, std::string_view text, const LabelLayoutOptions& options);

@@ -162,7 +162,7 @@ void Sets::setupGUI() {
   // The game's teal, darkened to read on the grey corner of the background it stands on.
   moreAppsLabel->setColor(
       text_contrast::readableOn({68, 203, 199}, CORNER_GREY, text_contrast::LARGE_TEXT));
-  moreAppsLabel->setLineSpacing(-10);
+  setMoreAppsLineSpacing();
   moreAppsLabel->setAnchorPoint({0, 0});
   moreAppsLabel->setAlignment(engine::TextHAlignment::LEFT);
   moreAppsLabel->setPosition(hand.width * 0.63f, hand.height * 0.55f);
@@ -354,9 +354,27 @@ void Sets::onKeyReleased(engine::EventKeyboard::KeyCode key) {
     closeCurrentSet();
 }
 
+// The two lines are pulled up to 10 together, as far as their glyphs stay a tenth of the size
+// apart: fonts set different leading and fill it differently (the Japanese font sets none, the
+// Korean glyphs are tall), and a full pull makes their lines touch.
+void Sets::setMoreAppsLineSpacing() {
+  moreAppsLabel->setLineSpacing(0);
+  const engine::LabelLayout& layout = moreAppsLabel->getLayout();
+  const float clear = 0.1f * moreAppsLabel->getTTFConfig().fontSize;
+  float pull = 10;
+  for (size_t i = 1; i < layout.lineInks.size(); ++i) {
+    const engine::Rect& above = layout.lineInks[i - 1];
+    const engine::Rect& below = layout.lineInks[i];
+    if (above.size.height > 0 && below.size.height > 0)
+      pull = std::min(pull, above.getMinY() - below.getMaxY() - clear);
+  }
+  moreAppsLabel->setLineSpacing(-std::max(0.0f, pull));
+}
+
 void Sets::relabel() {
   moreAppsLabel->setString(LocalizableString::get("MOREAPPS"));
   moreAppsLabel->setTTFConfig(engine::TTFConfig{MENU_FONT, moreAppsLabel->getTTFConfig().fontSize});
+  setMoreAppsLineSpacing();
   for (MenuSet& set : sets) {
     set.relabel();
     if (!set.current) continue;

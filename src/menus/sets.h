@@ -154,6 +154,7 @@ class Sets : public engine::LayerColor {
   void buildTitleSet(float setScale);
   void buildSet(const SetListEntry& entry, int index, float setScale);
   void relabel();
+  void setMoreAppsLineSpacing();
   void playSound(const std::string& name);
   double nowMs() const;
   bool isShortScreen() const;

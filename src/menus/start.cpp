@@ -28,6 +28,7 @@
 #include "engine/input/event_listener_touch_one_by_one.h"
 #include "engine/input/touch.h"
 #include "engine/io/file_utils.h"
+#include "engine/text/word_join.h"
 #include "lesson/current_animal_config.h"
 #include "lesson/figure.h"
 #include "menus/sets.h"
@@ -200,9 +201,12 @@ void Start::setupGUI() {
     addChild(ball, 20);
   }
 
-  prepareLabel = engine::Label::createWithTTF(LocalizableString::get("PREPARE") + " " + itoa(n) +
-                                                  " " + LocalizableString::get("COLORS_OF_CLAY"),
-                                              APP_FONT, 80 * ls);
+  // Blanks join the three pieces, but not next to Chinese or Japanese, which set a number
+  // right against its words.
+  prepareLabel = engine::Label::createWithTTF(
+      engine::text::joinWords(
+          {LocalizableString::get("PREPARE"), itoa(n), LocalizableString::get("COLORS_OF_CLAY")}),
+      APP_FONT, 80 * ls);
   prepareLabel->setAlignment(engine::TextHAlignment::CENTER);
   prepareLabel->setColor(engine::Color3B{124, 144, 154});
   prepareLabel->setScale(0, ts);

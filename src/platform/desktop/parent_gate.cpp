@@ -140,23 +140,11 @@ engine::Label* makeLabel(const std::string& text, const std::string& font, float
   return label;
 }
 
-// Sets a text that wraps at `width`: where the line breaker would cut a word (Korean and
-// Japanese may break between any two characters, and before a closing "?" or "。"), the text
-// stays on its own lines and shrinks to the width instead.
+// Sets a text that wraps at `width` (the engine breaks it where the language allows).
 void setWrapping(engine::Label* label, const std::string& text, float width) {
   if (!label) return;
-  label->setScale(1);
   label->setDimensions(width, 0);
   label->setString(text);
-  std::string rejoined;
-  for (const std::string& line : label->getLayout().lines)
-    rejoined += (rejoined.empty() ? "" : " ") + line;
-  std::string flat = text;
-  std::replace(flat.begin(), flat.end(), '\n', ' ');
-  if (rejoined == flat) return;  // broken at blanks and line ends only
-  label->setDimensions(0, 0);
-  const float natural = label->getContentSize().width;
-  if (natural > width) label->setScale(width / natural);
 }
 
 }  // namespace

@@ -105,6 +105,26 @@ TEST_F(LabelTest, TheBoxFitsTheTextWithoutDimensions) {
   EXPECT_EQ(engine::layoutLabelText(*font, "", {}).size, Size());
 }
 
+// The ink is where the glyphs' bitmaps are: inside the box, right of the pen by the side
+// bearing, line by line from the top; a line without glyphs has none.
+TEST_F(LabelTest, TheInkOfTheTextAndOfEachLine) {
+  const auto layout = engine::layoutLabelText(*font, "Hello\n\nHi", {});
+  ASSERT_EQ(layout.lineInks.size(), 3u);
+  const engine::Rect& hello = layout.lineInks[0];
+  const engine::Rect& hi = layout.lineInks[2];
+  EXPECT_GT(hello.size.width, hi.size.width);
+  EXPECT_GT(hello.getMinY(), hi.getMaxY());
+  EXPECT_EQ(layout.lineInks[1].size, Size());
+  EXPECT_GE(layout.ink.getMinX(), 0);
+  EXPECT_GT(layout.ink.getMinX(), 0) << "\"H\" has a side bearing";
+  EXPECT_LE(layout.ink.getMaxX(), layout.size.width);
+  EXPECT_GE(layout.ink.getMinY(), 0);
+  EXPECT_LE(layout.ink.getMaxY(), layout.size.height);
+  EXPECT_FLOAT_EQ(layout.ink.getMaxY(), hello.getMaxY());
+  EXPECT_FLOAT_EQ(layout.ink.getMinY(), hi.getMinY());
+  EXPECT_EQ(engine::layoutLabelText(*font, " ", {}).lineInks[0].size, Size());
+}
+
 TEST_F(LabelTest, LineSpacingMovesLinesApart) {
   for (float spacing : {0.0f, 12.0f, -10.0f}) {
     LabelLayoutOptions options;

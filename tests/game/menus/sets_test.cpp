@@ -4,6 +4,7 @@
 // this game's set of six characters and five companion sets) or on small lists of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/fonts.h"
@@ -602,3 +603,25 @@ TEST_F(SetsTest, EveryTitleAndNameReadsOnTheBackground) {
 }
 
 }  // namespace
+
+// "More apps" stands on two lines pulled close together; in no language do the lines' glyphs
+// come closer than a tenth of the size (the Japanese and Korean ones once touched), and the
+// Latin-script languages keep the full pull.
+TEST_F(SetsTest, TheMoreAppsLinesKeepApartInEveryLanguage) {
+  Sets* sets = carousel();
+  ASSERT_NE(sets, nullptr);
+  for (const char* language :
+       {"EN", "BR", "RU", "UA", "DE", "FR", "SP", "IT", "PT", "SE", "JP", "KR", "CH"}) {
+    SCOPED_TRACE(language);
+    Parameters::getInstance()->setLanguage(language, false);
+    const engine::Label* label = sets->getMoreAppsLabel();
+    const engine::LabelLayout& layout = label->getLayout();
+    ASSERT_EQ(layout.lineInks.size(), 2u) << label->getString();
+    const float size = label->getTTFConfig().fontSize;
+    EXPECT_GE(layout.lineInks[0].getMinY() - layout.lineInks[1].getMaxY(), 0.1f * size - 0.01f)
+        << label->getString();
+    if (std::string("JP KR CH").find(language) == std::string::npos) {
+      EXPECT_FLOAT_EQ(label->getLineSpacing(), -10) << label->getString();
+    }
+  }
+}

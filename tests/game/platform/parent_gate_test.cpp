@@ -236,9 +236,9 @@ TEST_F(GateTest, AWrongAnswerBringsANewQuestionAndSaysSo) {
 }
 
 // A grown-up reads the question and the "try again" whole in every language: each line of a
-// text that wraps ends at a blank, never inside a word or before its closing "?" (Korean and
-// Japanese would otherwise break anywhere), and no text leaves the screen, runs into another or
-// lacks a glyph.
+// text that wraps ends at a blank, never inside a word or before its closing "?" (every gate
+// text has blanks where it may wrap, and the engine takes a Korean or Japanese text's blanks
+// first), and no text leaves the screen, runs into another or lacks a glyph.
 TEST_F(GateTest, TheQuestionAndTheMessageBreakOnlyBetweenWords) {
   const engine::Size screen = director->getWinSize();
   for (const std::string& code : gameLanguages()) {
