@@ -1,10 +1,12 @@
 #include "engine/audio/offline_audio_backend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/mix_spool.h"
 #include "engine/audio/mixer_device.h"
 #include "engine/audio/offline_mix.h"
 #include "engine/core/director.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr double STAMP_TOLERANCE = 1e-6;
 // Finish callbacks may start sounds that end at once; this bounds a runaway chain per frame.
 constexpr int MAX_FINISHES_PER_FRAME = 10000;
+// The mix is summed ahead in stretches of about six seconds.
+constexpr uint64_t SPOOL_FRAMES = uint64_t(1) << 18;
 }  // namespace
 
 struct OfflineAudioBackend::State {
@@ -49,7 +53,8 @@ struct OfflineAudioBackend::State {
   double timeBase = 0;
   double lastNow = 0;
   std::map<int, Voice> voices;
-  std::vector<VoiceTrack> ended;  // kept for the mix only
+  std::vector<VoiceTrack> ended;  // kept for the mix only, until the spool has summed them
+  audio_detail::MixSpool spool;
   std::unordered_map<std::string, std::shared_ptr<const DecodedSound>> cache;
   bool keepTracks = false;
 
@@ -69,6 +74,32 @@ struct OfflineAudioBackend::State {
     Mix_FreeChunk(chunk);
     cache.emplace(fullPath, sound);
     return sound;
+  }
+
+  // The mix before the earliest moment a sounding voice started cannot change any more: it is
+  // summed into the spool a block at a time, and the ended voices it covers are let go (with
+  // them the last hold on a phrase long uncached). Tracks are kept when the spool fails.
+  void spoolSettledMix() {
+    if (!keepTracks || spool.isBroken()) return;
+    double settled = now();
+    for (const auto& [id, voice] : voices)
+      settled = std::min(settled, voice.start);
+    const uint64_t settledFrame = audio_detail::framesAt(settled);
+    if (settledFrame < spool.frames() + SPOOL_FRAMES) return;
+    std::vector<const VoiceTrack*> tracks;
+    for (const VoiceTrack& track : ended)
+      tracks.push_back(&track);
+    const uint64_t upTo = settledFrame - (settledFrame - spool.frames()) % SPOOL_FRAMES;
+    if (!spool.append(tracks, upTo)) {
+      Log::diagnosticf("audio", "the mix is no longer summed ahead (%s); its sounds stay in memory",
+                       spool.getFailure().c_str());
+      return;
+    }
+    ended.erase(std::remove_if(ended.begin(), ended.end(),
+                               [upTo](const VoiceTrack& track) {
+                                 return audio_detail::endFrameOf(track) <= upTo;
+                               }),
+                ended.end());
   }
 
   void retire(std::map<int, Voice>::iterator voice, double at) {
@@ -119,6 +150,7 @@ void OfflineAudioBackend::release(bool forExit) {
   if (!mixPath.empty()) writeMix();
   state->voices.clear();
   state->ended.clear();
+  state->spool.reset();
   state->cache.clear();
   // Its device only ever decodes: at the exit nothing needs it closed.
   if (forExit)
@@ -146,11 +178,12 @@ void OfflineAudioBackend::update() {
       // Earliest end first; ids break ties, so equal ends finish in the order they started.
       if (due == state->voices.end() || voice.endTime() < due->second.endTime()) due = it;
     }
-    if (due == state->voices.end()) return;
+    if (due == state->voices.end()) break;
     const int id = due->first;
     state->retire(due, due->second.endTime());
     if (state->onFinish) state->onFinish(id);
   }
+  state->spoolSettledMix();
 }
 
 bool OfflineAudioBackend::play(int id, const std::string& fullPath, bool loop, float volume,
@@ -241,6 +274,10 @@ void OfflineAudioBackend::uncacheAll() {
   state->cache.clear();
 }
 
+size_t OfflineAudioBackend::getTracksKeptForMix() const {
+  return state->ended.size();
+}
+
 bool OfflineAudioBackend::writeMix() {
   if (mixPath.empty()) return false;
   const double now = state->now();
@@ -262,7 +299,8 @@ bool OfflineAudioBackend::writeMix() {
   for (const VoiceTrack& track : sounding)
     tracks.push_back(&track);
   std::string error;
-  if (!audio_detail::renderMix(tracks, audio_detail::framesAt(now), mixPath, &error)) {
+  if (!audio_detail::renderMix(tracks, audio_detail::framesAt(now), mixPath, &error,
+                               &state->spool)) {
     Log::diagnosticf("audio", "cannot write the mix %s: %s", mixPath.c_str(), error.c_str());
     return false;
   }

@@ -40,6 +40,8 @@ class OfflineAudioBackend : public AudioBackend {
 
   bool writeMix() override;
   const std::string& getMixPath() const { return mixPath; }
+  // Ended voices still held for the mix: those after the part of it already summed ahead.
+  size_t getTracksKeptForMix() const;
 
  private:
   void release(bool forExit);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/mix_spool.h"
 #include "engine/audio/wav_mix_writer.h"
 
 namespace engine::audio_detail {
@@ -63,23 +64,56 @@ uint64_t framesAt(double seconds) {
   return seconds <= 0 ? 0 : static_cast<uint64_t>(std::llround(seconds * MIX_SAMPLE_RATE));
 }
 
-bool renderMix(const std::vector<const VoiceTrack*>& tracks, uint64_t totalFrames,
-               const std::string& path, std::string* error) {
+uint64_t endFrameOf(const VoiceTrack& track) {
+  uint64_t end = 0;
+  for (const Placement& p : placementsOf({&track})) {
+    if (p.outTo <= p.outFrom || p.sourceFrom >= p.sourceLimit) continue;
+    // A loop's limit is UINT64_MAX: compared as lengths, so nothing wraps.
+    const uint64_t playable = p.sourceLimit - p.sourceFrom;
+    end = std::max(end, p.outTo - p.outFrom <= playable ? p.outTo : p.outFrom + playable);
+  }
+  return end;
+}
+
+bool renderFrames(const std::vector<const VoiceTrack*>& tracks, uint64_t from, uint64_t to,
+                  const std::function<bool(const int16_t* samples, size_t count)>& sink) {
   const std::vector<Placement> placements = placementsOf(tracks);
-  WavMixWriter writer;
-  if (!writer.open(path, MIX_SAMPLE_RATE, MIX_CHANNEL_COUNT, totalFrames, error)) return false;
   std::vector<int32_t> sums;
   std::vector<int16_t> clipped;
-  for (uint64_t blockFrom = 0; blockFrom < totalFrames; blockFrom += BLOCK_FRAMES) {
-    const uint64_t frames = std::min(BLOCK_FRAMES, totalFrames - blockFrom);
+  for (uint64_t blockFrom = from; blockFrom < to; blockFrom += BLOCK_FRAMES) {
+    const uint64_t frames = std::min(BLOCK_FRAMES, to - blockFrom);
     sums.assign(frames * MIX_CHANNEL_COUNT, 0);
     for (const Placement& placement : placements)
       mixInto(sums, blockFrom, placement);
     clipped.resize(sums.size());
     for (size_t i = 0; i < sums.size(); ++i)
       clipped[i] = static_cast<int16_t>(std::clamp(sums[i], -32768, 32767));
-    if (!writer.write(clipped.data(), clipped.size(), error)) return false;
+    if (!sink(clipped.data(), clipped.size())) return false;
   }
+  return true;
+}
+
+bool renderMix(const std::vector<const VoiceTrack*>& tracks, uint64_t totalFrames,
+               const std::string& path, std::string* error, const MixSpool* spool) {
+  WavMixWriter writer;
+  if (!writer.open(path, MIX_SAMPLE_RATE, MIX_CHANNEL_COUNT, totalFrames, error)) return false;
+  uint64_t from = 0;
+  if (spool) {
+    if (spool->frames() > totalFrames) {
+      if (error) *error = "the mix ends before what was already summed of it";
+      writer.abandon();
+      return false;
+    }
+    if (!spool->copyTo(writer, error)) {
+      writer.abandon();
+      return false;
+    }
+    from = spool->frames();
+  }
+  const bool written = renderFrames(
+      tracks, from, totalFrames,
+      [&](const int16_t* samples, size_t count) { return writer.write(samples, count, error); });
+  if (!written) return false;
   return writer.commit(error);
 }
 

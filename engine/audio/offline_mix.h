@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,10 +38,21 @@ struct VoiceTrack {
   std::optional<double> playLimit;
 };
 
+class MixSpool;
+
 uint64_t framesAt(double seconds);
 
-// Writes `totalFrames` frames of the mix to `path`, atomically.
+// The frame after the last one in which the track sounds (0 when it never does).
+uint64_t endFrameOf(const VoiceTrack& track);
+
+// Sums the tracks over the frames [from, to), clipped to 16 bits, and hands the interleaved
+// samples to `sink` a block at a time; false as soon as the sink says so.
+bool renderFrames(const std::vector<const VoiceTrack*>& tracks, uint64_t from, uint64_t to,
+                  const std::function<bool(const int16_t* samples, size_t count)>& sink);
+
+// Writes `totalFrames` frames of the mix to `path`, atomically. With a spool, its frames come
+// first and the tracks need only cover the frames after them.
 bool renderMix(const std::vector<const VoiceTrack*>& tracks, uint64_t totalFrames,
-               const std::string& path, std::string* error);
+               const std::string& path, std::string* error, const MixSpool* spool = nullptr);
 
 }  // namespace engine::audio_detail

@@ -12,11 +12,13 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/io/file_utils.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_hasher.h"
 #include "engine/render/gl_context_state.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gl_program_state.h"
+#include "engine/render/png_codec.h"
 #include "engine/render/shader_cache.h"
 #include "engine/render/texture2d.h"
 
@@ -611,32 +613,56 @@ void GLRenderer::renderNode(Node& node, unsigned fbo, int width, int height,
   std::swap(saved.cameras, backend->cameras);
 }
 
-Image* GLRenderer::captureFramebuffer() {
-  if (!GLContextState::hasCurrentContext() || fbWidth <= 0 || fbHeight <= 0) return nullptr;
+bool GLRenderer::readFramebufferRows(std::vector<uint8_t>& rows) {
+  if (!GLContextState::hasCurrentContext() || fbWidth <= 0 || fbHeight <= 0) return false;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  std::vector<uint8_t> pixels(size_t(fbWidth) * size_t(fbHeight) * 4);
+  rows.resize(size_t(fbWidth) * size_t(fbHeight) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, fbWidth, fbHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  // GL reads bottom row first; images keep the top row first.
-  std::vector<uint8_t> flipped(pixels.size());
+  glReadPixels(0, 0, fbWidth, fbHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL reads bottom row first; images keep the top row first. Turned over in place: a second
+  // whole picture would be 4 MB more at every shot.
   const size_t rowBytes = size_t(fbWidth) * 4;
-  for (int y = 0; y < fbHeight; ++y)
-    std::memcpy(flipped.data() + size_t(y) * rowBytes,
-                pixels.data() + size_t(fbHeight - 1 - y) * rowBytes, rowBytes);
-  for (size_t i = 3; i < flipped.size(); i += 4)
-    flipped[i] = 255;
+  std::vector<uint8_t> row(rowBytes);
+  for (int top = 0, bottom = fbHeight - 1; top < bottom; ++top, --bottom) {
+    uint8_t* a = rows.data() + size_t(top) * rowBytes;
+    uint8_t* b = rows.data() + size_t(bottom) * rowBytes;
+    std::memcpy(row.data(), a, rowBytes);
+    std::memcpy(a, b, rowBytes);
+    std::memcpy(b, row.data(), rowBytes);
+  }
+  for (size_t i = 3; i < rows.size(); i += 4)
+    rows[i] = 255;
+  return true;
+}
+
+Image* GLRenderer::captureFramebuffer() {
+  std::vector<uint8_t> rows;
+  if (!readFramebufferRows(rows)) return nullptr;
   Image* image = Image::create();
-  image->initWithRawData(std::move(flipped), fbWidth, fbHeight, PixelFormat::RGBA8888, false);
+  image->initWithRawData(std::move(rows), fbWidth, fbHeight, PixelFormat::RGBA8888, false);
   return image;
 }
 
 bool GLRenderer::saveScreenshot(const std::string& fullPath) {
-  Image* image = captureFramebuffer();
-  if (!image) {
+  std::vector<uint8_t> rows;
+  if (!readFramebufferRows(rows)) {
     Log::diagnosticf("screenshot", "%s: no GL context to read from", fullPath.c_str());
     return false;
   }
-  return image->saveToFile(fullPath, false);
+  // The file has no alpha (every pixel is opaque): the rows close up to RGB where they lie, so a
+  // shot holds one picture and its PNG, not an image and two converted copies of it.
+  const size_t count = size_t(fbWidth) * size_t(fbHeight);
+  for (size_t i = 0; i < count; ++i)
+    for (int c = 0; c < 3; ++c)
+      rows[i * 3 + c] = rows[i * 4 + c];
+  std::vector<uint8_t> encoded;
+  std::string error;
+  if (!png::encode(rows.data(), fbWidth, fbHeight, 3, encoded, &error)) {
+    Log::diagnosticf("image", "%s: PNG: %s", fullPath.c_str(), error.c_str());
+    return false;
+  }
+  std::vector<uint8_t>().swap(rows);
+  return FileUtils::getInstance().writeDataToFile(encoded, fullPath);
 }
 
 }  // namespace engine

@@ -58,7 +58,7 @@ class GLRenderer : public Renderer {
   // The pixels of the current target (after render), RGBA rows top first, alpha forced to 255
   // (a screenshot shows what is on screen).
   Image* captureFramebuffer();
-  // captureFramebuffer saved as a PNG file, atomically.
+  // captureFramebuffer saved as a PNG file (RGB, no alpha), atomically.
   bool saveScreenshot(const std::string& fullPath);
 
   // Waits until the GL has finished drawing everything submitted (benchmarks time whole frames).
@@ -80,6 +80,8 @@ class GLRenderer : public Renderer {
   bool didDrawLastFrame() const { return frameState == FrameState::Drawn; }
 
  private:
+  // The current target's pixels as captureFramebuffer gives them; false without a context.
+  bool readFramebufferRows(std::vector<uint8_t>& rows);
   enum class FrameState { Empty, Drawn, Kept };
   void clearTarget();
   uint64_t frameFingerprint(const Size& win) const;

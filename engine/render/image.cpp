@@ -168,18 +168,17 @@ bool Image::saveToFile(const std::string& fullPath, bool withAlpha) const {
             a == 0 ? 0 : static_cast<uint8_t>(std::min(255u, (rgba[i + c] * 255 + a / 2) / a));
     }
   }
-  std::vector<uint8_t> rows = rgba;
   int channels = 4;
   if (!withAlpha) {
+    // Closed up to RGB where they lie: a copy would be one more whole picture in memory.
     channels = 3;
-    rows.resize(size_t(width) * size_t(height) * 3);
     for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i)
       for (int c = 0; c < 3; ++c)
-        rows[i * 3 + c] = rgba[i * 4 + c];
+        rgba[i * 3 + c] = rgba[i * 4 + c];
   }
   std::vector<uint8_t> encoded;
   std::string error;
-  if (!png::encode(rows.data(), width, height, channels, encoded, &error)) {
+  if (!png::encode(rgba.data(), width, height, channels, encoded, &error)) {
     Log::diagnosticf("image", "%s: PNG: %s", fullPath.c_str(), error.c_str());
     return false;
   }

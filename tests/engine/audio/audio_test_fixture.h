@@ -46,8 +46,9 @@ class AudioTest : public testing_support::EngineTest {
     backend = kind;
     bool started = false;
     if (kind == Backend::Offline) {
-      started =
-          engine::AudioEngine::useBackend(std::make_unique<engine::OfflineAudioBackend>(mixPath));
+      auto made = std::make_unique<engine::OfflineAudioBackend>(mixPath);
+      offline = made.get();
+      started = engine::AudioEngine::useBackend(std::move(made));
     } else {
       useDriver("dummy");
       started = engine::AudioEngine::useBackend(std::make_unique<engine::RealtimeAudioBackend>());
@@ -100,6 +101,8 @@ class AudioTest : public testing_support::EngineTest {
 
   testing_support::TempDir dir;
   Backend backend = Backend::Offline;
+  // The offline backend start() handed to the engine (null for the real-time one).
+  engine::OfflineAudioBackend* offline = nullptr;
 
  private:
   std::vector<std::string> savedSearchPaths;

@@ -193,6 +193,50 @@ TEST_F(OfflineAudioTest, MixKeepsOldContentOfAFileRewrittenAfterItPlayed) {
   EXPECT_EQ(framesEqual(mix, 55125, 66150, 0), "");
 }
 
+// A long run does not hold every sound it played until the end: the mix before the earliest
+// sounding voice is summed ahead, and the ended voices it covers are let go. A voice still
+// sounding holds that back; the mix comes out the same, mid-run and at the end.
+TEST_F(OfflineAudioTest, TheSettledMixIsSummedAheadAndLetsGoOfEndedSounds) {
+  const std::string midPath = dir.file("mid.wav");
+  const std::string mixPath = dir.file("run.wav");
+  start(Backend::Offline, mixPath);
+  ASSERT_NE(offline, nullptr);
+  dir.write("phrase.wav", constantWav(0.5, 1000));
+  dir.write("music.wav", constantWav(0.25, 3000));
+  AudioEngine::play2d("phrase.wav");  // 0 .. 0.5 s
+  frames(60);
+  AudioEngine::uncache("phrase.wav");
+  const int music = AudioEngine::play2d("music.wav", true);  // 1 .. 9 s
+  frames(60 * 8);
+  EXPECT_EQ(offline->getTracksKeptForMix(), 1u) << "the music started at 1 s holds the mix back";
+  AudioEngine::stop(music);
+  frames(60 * 7);  // 16 s
+  EXPECT_EQ(offline->getTracksKeptForMix(), 0u) << "both ended before what was summed";
+
+  AudioEngine::play2d("phrase.wav");  // 16 .. 16.5 s, not summed yet
+  frames(60);
+  ASSERT_TRUE(AudioEngine::writeMix());  // at 17 s
+  std::filesystem::copy_file(mixPath, midPath);
+  frames(60);
+  AudioEngine::end();  // at 18 s
+
+  struct Expected {
+    size_t from, to;
+    int16_t value;
+  };
+  const Expected stretches[] = {{0, 22050, 1000},    {22050, 44100, 0},      {44100, 396900, 3000},
+                                {396900, 705600, 0}, {705600, 727650, 1000}, {727650, 749700, 0}};
+  const Mix mid = readWav(midPath);
+  const Mix whole = readWav(mixPath);
+  ASSERT_EQ(mid.frames(), 749700u);
+  ASSERT_EQ(whole.frames(), 793800u);
+  for (const Expected& e : stretches) {
+    EXPECT_EQ(framesEqual(mid, e.from, e.to, e.value), "") << "mid-run, from " << e.from;
+    EXPECT_EQ(framesEqual(whole, e.from, e.to, e.value), "") << "at the end, from " << e.from;
+  }
+  EXPECT_EQ(framesEqual(whole, 749700, 793800, 0), "");
+}
+
 TEST_F(OfflineAudioTest, AMixThatCannotBeWrittenLeavesNoFile) {
   const std::string mixPath = dir.file("missing-folder/run.wav");
   start(Backend::Offline, mixPath);
