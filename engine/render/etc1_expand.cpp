@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/core/worker_pool.h"
-#include "engine/render/large_buffer.h"
 
 namespace engine {
 
@@ -82,9 +81,7 @@ void decodeBand(const uint8_t* blocks, int width, int firstBlockRow, int endBloc
 
 std::vector<uint8_t> decodeEtc1ToRGBA(const uint8_t* blocks, int width, int height) {
   const size_t bytes = size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4;
-  std::vector<uint8_t> rgba;
-  reserveLargeBuffer(rgba, bytes);
-  rgba.resize(bytes);
+  std::vector<uint8_t> rgba(bytes);
   const int blockRows = height / 4;
   // A band is at least 64 block rows (a 2048-wide band is then 2 MB of pixels): threads for
   // less would cost more than they save.

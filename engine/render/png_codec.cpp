@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "engine/render/large_buffer.h"
 #include "engine/render/png_stored.h"
 #include "engine/render/premultiply.h"
 
@@ -50,9 +49,7 @@ bool decode(const uint8_t* data, size_t size, Decoded& out, std::string* error, 
   }
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
-  std::vector<uint8_t> pixels;
-  reserveLargeBuffer(pixels, PNG_IMAGE_SIZE(image));
-  pixels.resize(PNG_IMAGE_SIZE(image));
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     if (error) *error = image.message;
     png_image_free(&image);

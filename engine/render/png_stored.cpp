@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/render/large_buffer.h"
 #include "engine/render/premultiply.h"
 
 namespace engine::png {
@@ -147,9 +146,7 @@ bool decodeStored(const uint8_t* data, size_t size, Decoded& out, bool premultip
   if (!ended || !header.channels || idat.empty()) return false;
   const bool alpha = header.channels == 4;
   const size_t bytes = size_t(header.width) * header.height * size_t(header.channels);
-  std::vector<uint8_t> pixels;
-  reserveLargeBuffer(pixels, bytes);
-  pixels.resize(bytes);
+  std::vector<uint8_t> pixels(bytes);
   IdatReader reader(std::move(idat));
   if (!copyRows(reader, header, pixels.data(), premultiply && alpha)) return false;
   out.pixels = std::move(pixels);

@@ -6,6 +6,7 @@
 #include "engine/nodes/sprite.h"
 #include "engine/render/gl_program_state.h"
 #include "menus/set_list.h"
+#include "modelling/text_contrast.h"
 #include "platform/platform_bridge.h"
 
 namespace {
@@ -13,6 +14,10 @@ namespace {
 engine::Vec4 channels(const std::string& hex) {
   const SetList::Rgb rgb = SetList::readColor(hex);
   return {rgb.r / 255.0f, rgb.g / 255.0f, rgb.b / 255.0f, 1.0f};
+}
+
+engine::Color3B onGround(const engine::Color3B& color) {
+  return text_contrast::readableOn(color, MenuSet::TITLE_GROUND, text_contrast::LARGE_TEXT);
 }
 
 std::string withoutImagePrefix(std::string name) {
@@ -56,7 +61,7 @@ MenuSet::MenuSet(const std::string& setName, const std::string& colorHex, float 
   }
   nameLabel->setAlignment(engine::TextHAlignment::CENTER);
   nameLabel->setVisible(false);
-  nameLabel->setColor(color);
+  nameLabel->setColor(onGround(color));
   nameLabel->setPosition(nameX, nameY + 2000);
 
   const Parameters* parameters = Parameters::getInstance();
@@ -90,7 +95,7 @@ MenuSet::MenuSet(const std::string& setName, const std::string& colorHex, float 
     invitation->setAlignment(engine::TextHAlignment::CENTER);
     invitation->setPosition(ctaX, (groupBottomY + bottomY) * 0.5f);
     invitation->setOpacity(0);
-    invitation->setColor(color);
+    invitation->setColor(onGround(color));
     callToAction = invitation;
   }
 

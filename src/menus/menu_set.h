@@ -24,6 +24,9 @@ class MenuSet {
   static constexpr const char* IMAGE_PREFIX = "IMAGE:";
   static constexpr const char* GRADIENT_PROGRAM = "ShaderLinearGradient";
   static constexpr float TITLE_WIDTH = 1800;  // set-node units a text title may span
+  // The background's grey where set titles and character names stand (it is whiter nearer the
+  // middle): the ground their colours must read on.
+  static constexpr engine::Color3B TITLE_GROUND{233, 237, 240};
 
   MenuSet() = default;
   MenuSet(const std::string& name, const std::string& color, float nameX, float nameY,

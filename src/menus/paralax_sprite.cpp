@@ -19,8 +19,10 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_custom.h"
 #include "engine/nodes/sprite_frame_cache.h"
+#include "menus/menu_set.h"
 #include "menus/set_list.h"
 #include "modelling/status_bar.h"
+#include "modelling/text_contrast.h"
 
 namespace {
 
@@ -136,7 +138,8 @@ void ParalaxSprite::initCurrent(const std::string& color, const std::string& sta
   nameLabel->setAlignment(engine::TextHAlignment::CENTER);
   nameLabel->setPosition(0, -400 / carouselScale);
   nameLabel->setOpacity(0);
-  nameLabel->setColor(nameColor);
+  nameLabel->setColor(
+      text_contrast::readableOn(nameColor, MenuSet::TITLE_GROUND, text_contrast::LARGE_TEXT));
   nameLabel->setScale(1 / carouselScale);
   nameLabel->setGlobalZOrder(3.0f);
   holder->addChild(nameLabel);

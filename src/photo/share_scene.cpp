@@ -16,6 +16,7 @@
 #include "engine/render/image.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture2d.h"
+#include "modelling/text_contrast.h"
 #include "photo/photo_decoder.h"
 #include "photo/photo_font.h"
 #include "platform/photo_data.h"
@@ -26,8 +27,16 @@ constexpr float kLabelSize = 80.5f;
 constexpr float kAgeSize = 82;
 constexpr float kNameSize = 88;
 
-engine::Color4B opaque(const engine::Color3B& c) {
-  return {c.r, c.g, c.b, 255};
+// The card colour stays the one the child picked (it is what the store keeps); what is written
+// and drawn in it takes its readable shade, so a pink, orange, teal or lime name still reads on
+// the white card and the pale page.
+engine::Color3B inkOf(const engine::Color3B& c) {
+  return text_contrast::readableOnWhite(c);
+}
+
+engine::Color4B opaqueInk(const engine::Color3B& c) {
+  const engine::Color3B ink = inkOf(c);
+  return {ink.r, ink.g, ink.b, 255};
 }
 
 // A control whose frame is missing still has a place, so the layout and hit tests hold.
@@ -89,7 +98,7 @@ bool ShareScene::getPhotoFromByteArray(const unsigned char* bytes, size_t count)
   const float w = float(texture->getPixelsWide());
   const float f = w / 960;
   photoFactor = f;
-  const engine::Color4B color = opaque(Parameters::getInstance()->photoTextColor);
+  const engine::Color4B color = opaqueInk(Parameters::getInstance()->photoTextColor);
 
   engine::Sprite* photo = engine::Sprite::createWithTexture(texture);
   photo->setScale(1 / f);
@@ -214,7 +223,7 @@ void ShareScene::setupGUI() {
       Parameters::getColorForKey(store().getIntegerForKey("PHOTOSHARE_COLOR_START", 0));
   age = std::clamp(store().getIntegerForKey("PHOTOSHARE_AGE", 0), 0, kMaxAge);
   const std::string name = store().getStringForKey("PHOTOSHARE_NAME", "");
-  const engine::Color4B color = opaque(p.photoTextColor);
+  const engine::Color4B color = opaqueInk(p.photoTextColor);
 
   underline = engine::LayerColor::create(color, kNameWidth, 4);
   underline->setAnchorPoint({0.5f, 0.5f});
@@ -232,11 +241,11 @@ void ShareScene::setupGUI() {
 
   plusButton = frameSprite("age_plus.png");
   plusButton->setAnchorPoint({-0.03f, 0.4f});
-  plusButton->setColor(p.photoTextColor);
+  plusButton->setColor(inkOf(p.photoTextColor));
   container->addChild(plusButton, 0);
   minusButton = frameSprite("age_minus.png");
   minusButton->setAnchorPoint({1.03f, 0.4f});
-  minusButton->setColor(p.photoTextColor);
+  minusButton->setColor(inkOf(p.photoTextColor));
   container->addChild(minusButton, 0);
   placeAgeButtons();
 
@@ -309,15 +318,15 @@ void ShareScene::updateLabelOnPhoto() {
 void ShareScene::setColorText(const engine::Color3B& color) {
   Parameters::getInstance()->photoTextColor = color;
   store().setIntegerForKey("PHOTOSHARE_COLOR_START", Parameters::getKeyForColor(color));
-  const engine::Color4B c = opaque(color);
+  const engine::Color4B c = opaqueInk(color);
   ageLabel->setTextColor(c);
-  plusButton->setColor(color);
-  minusButton->setColor(color);
+  plusButton->setColor(inkOf(color));
+  minusButton->setColor(inkOf(color));
   if (cardLabel) cardLabel->setTextColor(c);
   if (exportLabel) exportLabel->setTextColor(c);
   nameField->setTextColor(c);
   nameField->setPlaceholderColor(c);
-  underline->setColor(color);
+  underline->setColor(inkOf(color));
 }
 
 void ShareScene::agePlus(float) {

@@ -1,6 +1,7 @@
 // The SVG sources themselves: each one parses and renders to something visible through
 // rsvg-convert, none lies unused, the photo-card tiles carry exactly the colours the card uses
-// for their keys, and the pictures the game tints are drawn in white only.
+// for their keys, the pictures the game tints are drawn in white only, and the buttons that
+// carry text show it readably and whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -106,6 +107,45 @@ TEST(GuiSvgSources, AgeButtonsShowTheirSignAsAHole) {
     EXPECT_EQ(image.at(42, 24)[3] != 0, std::string(name) == "age_minus.svg");
     EXPECT_EQ(image.at(14, 30)[3], 255);
   }
+}
+
+// The contrast of white text on a pixel, as the web's accessibility guidelines measure it.
+double whiteTextContrastOn(const uint8_t* p) {
+  auto channel = [](uint8_t v) {
+    const double c = v / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  const double l = 0.2126 * channel(p[0]) + 0.7152 * channel(p[1]) + 0.0722 * channel(p[2]);
+  return 1.05 / (l + 0.05);
+}
+
+TEST(GuiSvgSources, TheWideButtonsFaceLetsItsWhiteLabelRead) {
+  TempDir scratch;
+  bake::Image image = bake::rasteriseSvg(kGui / "svg/button_narrow.svg", 440, 130, scratch.path());
+  // The band the game's label covers: the middle of the face, below its highlight (the face
+  // runs from 8 to 108; the label is centred on the picture, at 65).
+  int checked = 0;
+  for (int y = 40; y <= 90; ++y) {
+    for (int x = 60; x <= 380; ++x) {
+      const uint8_t* p = image.at(x, y);
+      ASSERT_EQ(p[3], 255) << x << "," << y;
+      EXPECT_GE(whiteTextContrastOn(p), 3.0) << x << "," << y;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10000);
+}
+
+TEST(GuiSvgSources, TheSetButtonShowsWholeAboveTheScreenEdge) {
+  TempDir scratch;
+  // The game centres it on the screen's bottom edge: its lower half is never seen, so nothing
+  // may be drawn there, and its text's place (0.75 of the height) lies on the face.
+  bake::Image image = bake::rasteriseSvg(kGui / "svg/button_set.svg", 360, 200, scratch.path());
+  for (int y = 100; y < 200; ++y)
+    for (int x = 0; x < 360; ++x)
+      ASSERT_EQ(image.at(x, y)[3], 0) << x << "," << y;
+  EXPECT_EQ(image.at(180, 50)[3], 255);
+  EXPECT_EQ(image.at(180, 50)[0], 255);  // white, so the gradient shows as it is
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "menus/paralax_sprite.h"
 #include "menus/sets.h"
 #include "menus/sets_unavailable.h"
+#include "modelling/text_contrast.h"
 #include "platform/desktop/parent_gate.h"
 #include "platform/platform_bridge.h"
 #include "settings/app_settings.h"
@@ -572,6 +573,33 @@ TEST_F(SetsTest, EveryTitleFitsTheScreenInEveryLanguage) {
       EXPECT_GT(title->getContentSize().width, 0) << language << " set " << i;
     }
   }
+}
+
+// Titles, the invitation and the characters' names stand on the pale background. Each must
+// read at 3:1, whatever colours the set list gives (the orange and lime names are paler).
+TEST_F(SetsTest, EveryTitleAndNameReadsOnTheBackground) {
+  Sets* sets = carousel();
+  ASSERT_NE(sets, nullptr);
+  int names = 0;
+  for (int i = 1; i < sets->setCount(); ++i) {
+    const MenuSet& set = sets->sets[static_cast<size_t>(i)];
+    EXPECT_GE(text_contrast::ratio(set.nameLabel->getColor(), MenuSet::TITLE_GROUND),
+              text_contrast::LARGE_TEXT)
+        << set.nameLabel->getString();
+    if (!set.current) continue;
+    const auto* invitation = dynamic_cast<const engine::Label*>(set.callToAction);
+    ASSERT_NE(invitation, nullptr);
+    EXPECT_GE(text_contrast::ratio(invitation->getColor(), MenuSet::TITLE_GROUND),
+              text_contrast::LARGE_TEXT);
+    for (const ParalaxSprite* card : set.sprites) {
+      if (!card->nameLabel) continue;
+      ++names;
+      EXPECT_GE(text_contrast::ratio(card->nameLabel->getColor(), MenuSet::TITLE_GROUND),
+                text_contrast::LARGE_TEXT)
+          << card->name;
+    }
+  }
+  EXPECT_EQ(names, 6);
 }
 
 }  // namespace

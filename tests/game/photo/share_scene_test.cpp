@@ -15,6 +15,7 @@
 #include "engine/io/settings_store.h"
 #include "engine/nodes/font.h"
 #include "engine/nodes/text_field_input.h"
+#include "modelling/text_contrast.h"
 #include "game/photo/photo_fixture.h"
 #include "photo/photo_font.h"
 #include "photo/share_scene.h"
@@ -58,7 +59,7 @@ TEST_F(ShareSceneTest, ADefaultCardIsKeyEightsColourAtAgeZeroShowingTheNameAlone
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->getAge(), 0);
   EXPECT_EQ(card->getAgeLabel()->getString(), "0 years");
-  EXPECT_EQ(card->getUnderline()->getColor(), (engine::Color3B{0, 203, 209}));
+  EXPECT_EQ(Parameters::getInstance()->photoTextColor, (engine::Color3B{0, 203, 209}));
   EXPECT_EQ(card->getNameField()->getString(), "");
   EXPECT_EQ(card->getCardLabel()->getString(), "");
   // The saved image carries the age text even when the card leaves it off.
@@ -87,7 +88,7 @@ TEST_F(ShareSceneTest, StoredColourKeysOutsideTheTableStartInKeyEightsColour) {
     store().setIntegerForKey("PHOTOSHARE_COLOR_START", key);
     ShareScene* card = openCard();
     ASSERT_NE(card, nullptr);
-    EXPECT_EQ(card->getUnderline()->getColor(), (engine::Color3B{0, 203, 209})) << key;
+    EXPECT_EQ(Parameters::getInstance()->photoTextColor, (engine::Color3B{0, 203, 209})) << key;
   }
 }
 
@@ -109,6 +110,37 @@ TEST_F(ShareSceneTest, TappingATileRecoloursTheCardAndDraggingAcrossTilesEndsOnT
   touches.ended(0, centreOf(card, card->getTile(2)));
   EXPECT_EQ(store().getIntegerForKey("PHOTOSHARE_COLOR_START"), 3);
   EXPECT_FALSE(card->isColorDrag());
+}
+
+// The child's pick is kept as it is; what is written and drawn in it reads on the white card and
+// page, in a shade of the same colour (pink, orange, teal and lime are too pale as they are).
+TEST_F(ShareSceneTest, EveryCardColourIsStoredAsPickedAndWritesReadably) {
+  ShareScene* card = openCard();
+  ASSERT_NE(card, nullptr);
+  const engine::Color3B white{255, 255, 255};
+  for (int tile = 0; tile < 8; ++tile) {
+    const int key = tile < 4 ? tile + 1 : tile + 2;
+    const engine::Color3B picked = Parameters::getColorForKey(key);
+    touches.began(0, centreOf(card, card->getTile(tile)));
+    touches.ended(0, centreOf(card, card->getTile(tile)));
+    EXPECT_EQ(store().getIntegerForKey("PHOTOSHARE_COLOR_START"), key);
+    EXPECT_EQ(Parameters::getInstance()->photoTextColor, picked) << key;
+    const auto rgb = [](const engine::Color4B& c) { return engine::Color3B{c.r, c.g, c.b}; };
+    const std::vector<std::pair<const char*, engine::Color3B>> drawn = {
+        {"card label", rgb(card->getCardLabel()->getTextColor())},
+        {"saved label", rgb(card->getExportLabel()->getTextColor())},
+        {"age", rgb(card->getAgeLabel()->getTextColor())},
+        {"name", rgb(card->getNameField()->getTextColor())},
+        {"placeholder", rgb(card->getNameField()->getPlaceholderColor())},
+        {"underline", card->getUnderline()->getColor()},
+        {"plus", card->getPlusButton()->getColor()},
+        {"minus", card->getMinusButton()->getColor()}};
+    for (const auto& [what, colour] : drawn) {
+      EXPECT_GE(text_contrast::ratio(colour, white), text_contrast::LARGE_TEXT)
+          << what << " in colour " << key;
+      EXPECT_EQ(colour, text_contrast::readableOnWhite(picked)) << what << " in colour " << key;
+    }
+  }
 }
 
 TEST_F(ShareSceneTest, HoldingPlusRepeatsAfterPointEightSecondsThenEveryTenthAndStopsAtTheBounds) {
