@@ -184,6 +184,7 @@ void Sprite3D::draw(Renderer& renderer, const Mat4& transform) {
     command.programState = item.state.get();
     command.blend = a < 1.0f ? BlendFunc::ALPHA_PREMULTIPLIED : BlendFunc::DISABLE;
     command.transform = transform;
+    command.cullBackFaces = cullBackFaces;
     renderer.addMesh(command);
   }
   skinDirty = false;

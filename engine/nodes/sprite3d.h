@@ -50,6 +50,12 @@ class Sprite3D : public Node {
   // A model node's transform in the sprite's space after the last updatePose().
   const Mat4& getModelNodeTransform(int node) const { return globals[node]; }
 
+  // A closed model's back faces lie behind its front faces, so they are not drawn (a mirrored
+  // sprite keeps its outer faces): the software rasterizer never sets them up, half the
+  // triangles of a model and megabytes of its frame memory. Off for a model open somewhere.
+  void setCullBackFaces(bool cull) { cullBackFaces = cull; }
+  bool getCullBackFaces() const { return cullBackFaces; }
+
   void draw(Renderer& renderer, const Mat4& transform) override;
 
  protected:
@@ -82,6 +88,7 @@ class Sprite3D : public Node {
   std::vector<DrawItem> drawItems;
   std::vector<std::pair<int, RefPtr<Sprite3DAttachNode>>> attachments;
   bool skinDirty = true;
+  bool cullBackFaces = true;
 };
 
 }  // namespace engine

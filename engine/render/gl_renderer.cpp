@@ -361,6 +361,11 @@ void GLRendererBackend::drawMesh(const MeshCommand& mesh, const Mat4& projection
   if (mesh.cullBackFaces) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
+    // A mirrored model turns its triangles' winding over on screen, and so does a projection
+    // that turns x or y over (a target drawn upside down).
+    const bool mirrored = glm::determinant(glm::mat3(modelView)) < 0;
+    const bool projectionTurns = projection[0][0] * projection[1][1] < 0;
+    glFrontFace(mirrored != projectionTurns ? GL_CW : GL_CCW);
   }
   glBindBuffer(GL_ARRAY_BUFFER, meshVbo);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertexCount * mesh.strideFloats * sizeof(float)),
@@ -383,6 +388,7 @@ void GLRendererBackend::drawMesh(const MeshCommand& mesh, const Mat4& projection
   for (const MeshAttribute& attribute : mesh.attributes)
     glDisableVertexAttribArray(attribute.location);
   glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
 }

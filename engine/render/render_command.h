@@ -112,8 +112,8 @@ struct MeshCommand : CommandOrder {
   BlendFunc blend = BlendFunc::DISABLE;
   bool depthTest = true;
   bool depthWrite = true;
-  bool cullBackFaces = false;
-  Mat4 transform{1.0f};  // model to world
+  bool cullBackFaces = false;  // faces wound clockwise on screen (mirrors counted) are not drawn
+  Mat4 transform{1.0f};        // model to world
 };
 
 struct CustomCommand : CommandOrder {

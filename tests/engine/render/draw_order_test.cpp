@@ -111,6 +111,7 @@ TEST_F(RenderTest, CameraMaskHidesNodesFromTheDefaultCameraAndAnExtraCameraDraws
 }
 
 // A node drawing two overlapping triangles as one mesh: the near one first, then the far one.
+// On screen the near one turns counter-clockwise (its front), the far one clockwise.
 class TwoTriangles : public engine::Node {
  public:
   static TwoTriangles* create() {
@@ -118,6 +119,7 @@ class TwoTriangles : public engine::Node {
     return engine::autoreleaseIf(node, node->init());
   }
   bool depthTest = true;
+  bool cullBackFaces = false;
 
   void draw(engine::Renderer& renderer, const engine::Mat4& transform) override {
     if (!state)
@@ -133,6 +135,7 @@ class TwoTriangles : public engine::Node {
     mesh.indexCount = 6;
     mesh.programState = state.get();
     mesh.depthTest = depthTest;
+    mesh.cullBackFaces = cullBackFaces;
     mesh.transform = transform;
     mesh.cameraMask = getCameraMask();
     renderer.addMesh(mesh);
@@ -161,6 +164,25 @@ TEST_F(RenderTest, MeshesDepthTestAmongThemselvesWhile2DDrawsInOrder) {
   mesh->depthTest = false;
   pixels = frame();
   EXPECT_TRUE(near(pixels.at(45, 50), GREEN)) << "without depth the later triangle covers";
+}
+
+// Back faces culled: the far, clockwise triangle is not drawn. A mirrored mesh turns every
+// triangle over on screen, and still shows its front faces, not its back ones.
+TEST_F(RenderTest, CulledMeshesDropBackFacesAndMirrorsKeepTheirFronts) {
+  engine::Scene* scene = runScene();
+  TwoTriangles* mesh = TwoTriangles::create();
+  mesh->cullBackFaces = true;
+  scene->addChild(mesh);
+  Pixels pixels = frame();
+  EXPECT_TRUE(near(pixels.at(45, 50), RED)) << describe(pixels.at(45, 50));
+  EXPECT_TRUE(near(pixels.at(30, 88), BLACK)) << "the back face was drawn";
+
+  // x -> 128 - x
+  mesh->setScaleX(-1);
+  mesh->setPositionX(128);
+  pixels = frame();
+  EXPECT_TRUE(near(pixels.at(128 - 45, 50), RED)) << "the mirrored front face was culled";
+  EXPECT_TRUE(near(pixels.at(128 - 30, 88), BLACK)) << "the mirrored back face was drawn";
 }
 
 }  // namespace
