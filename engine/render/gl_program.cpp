@@ -96,6 +96,10 @@ bool GLProgram::link() {
     glBindAttribLocation(p, VERTEX_ATTRIB_FIRST_EXTRA + static_cast<GLuint>(i),
                          extraAttributes[i].c_str());
   glLinkProgram(p);
+  // Detached, the compiled shaders are freed now rather than with the program: the linked
+  // program needs none of them, and the driver keeps each one's whole compiled form.
+  glDetachShader(p, vertex);
+  glDetachShader(p, fragment);
   glDeleteShader(vertex);
   glDeleteShader(fragment);
   GLint ok = 0;

@@ -17,6 +17,8 @@
 namespace engine {
 
 namespace {
+std::vector<Texture2D*>& uploadsAside();
+
 // Waits for an upload made aside; one still held back is let go first, or the wait would be
 // for ever (gl_upload_thread.h).
 unsigned takeUploadAside(std::shared_future<unsigned>& upload) {
@@ -106,8 +108,12 @@ Texture2D* Texture2D::createTakingImageUploadedAside(Image& image) {
 }
 
 Texture2D* Texture2D::createWithFile(const std::string& path) {
-  // Sheets uploaded aside meanwhile give back their decoded copies before another is decoded:
-  // the launch decodes and uploads a dozen sheets before its first frame collects them.
+  // A picture decoded and uploaded here before the first frame (a lesson opened directly loads
+  // a dozen sheets so) gains nothing from the sheets held back on the upload thread: they go
+  // in now, and those done give back their decoded copies before another is decoded, rather
+  // than all of them waiting beside these ones for the first frame.
+  if (GLUploadThread* thread = GLContextState::uploadThread())
+    if (!uploadsAside().empty()) thread->release();
   collectUploadsAside();
   Image image;
   if (!image.initWithImageFile(path)) return nullptr;

@@ -249,9 +249,10 @@ TEST(EglContextStart, HeldUploadsGoWhenTheirTextureIsNeededAndBeforeTheThreadEnd
   EXPECT_EQ(readBack(besideIt.get())[1], 66);
 }
 
-// The launch loads a dozen sheets from files before its first frame: a sheet whose upload aside
-// has finished gives back its decoded copy when the next one is made, not only after a frame,
-// and still draws what it was given.
+// The launch of a lesson opened directly loads a dozen sheets from files before its first
+// frame: a sheet uploaded aside gives back its decoded copy once the next file is loaded here,
+// not only after a frame, and still draws what it was given. Held back for the first frame
+// (holdUploadsAside), it is let go by that load, since this thread uploads anyway.
 TEST(EglContextStart, ASheetUploadedAsideLetsGoOfItsPixelsWhenTheNextFileLoads) {
   testing_support::TempDir dir;
   engine::Image file;
@@ -262,26 +263,42 @@ TEST(EglContextStart, ASheetUploadedAsideLetsGoOfItsPixelsWhenTheNextFileLoads) 
   const std::string path = dir.file("next.png");
   ASSERT_TRUE(file.saveToFile(path));
 
-  auto context = EglContext::start(16, 16);
-  engine::RefPtr<engine::Texture2D> sheet(asideTexture(256, 66, engine::PixelFormat::RGBA8888));
-  engine::AutoreleasePool::getInstance().clear();
-  ASSERT_NE(sheet, nullptr);
-  ASSERT_TRUE(context->finishStart());
-  engine::GLUploadThread* uploader = GLContextState::uploadThread();
-  ASSERT_NE(uploader, nullptr);
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  while (!uploader->idle() && std::chrono::steady_clock::now() < giveUp)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_TRUE(uploader->idle());
-  EXPECT_GT(sheet->getHeldPixelBytes(), 0u) << "nothing has asked for the upload yet";
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "held for the first frame" : "not held");
+    auto context = EglContext::start(16, 16);
+    if (held) context->holdUploadsAside();
+    engine::RefPtr<engine::Texture2D> sheet(asideTexture(256, 66, engine::PixelFormat::RGBA8888));
+    engine::AutoreleasePool::getInstance().clear();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(context->finishStart());
+    engine::GLUploadThread* uploader = GLContextState::uploadThread();
+    ASSERT_NE(uploader, nullptr);
+    auto waitUntilIdle = [uploader] {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!uploader->idle() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return uploader->idle();
+    };
+    if (!held) {
+      ASSERT_TRUE(waitUntilIdle());
+    }
+    EXPECT_GT(sheet->getHeldPixelBytes(), 0u) << "nothing has asked for the upload yet";
 
-  engine::RefPtr<engine::Texture2D> next(engine::Texture2D::createWithFile(path));
-  engine::AutoreleasePool::getInstance().clear();
-  ASSERT_NE(next, nullptr);
-  EXPECT_EQ(sheet->getHeldPixelBytes(), 0u) << "the finished upload kept its decoded copy";
-  EXPECT_EQ(readBack(sheet.get())[9], 66);
-  EXPECT_EQ(readBack(next.get())[1], 130);
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    engine::RefPtr<engine::Texture2D> next(engine::Texture2D::createWithFile(path));
+    engine::AutoreleasePool::getInstance().clear();
+    ASSERT_NE(next, nullptr);
+    if (held) {
+      // Let go by that load; its copy goes with the load after it finished.
+      ASSERT_TRUE(waitUntilIdle()) << "the held upload was not let go";
+      next = engine::Texture2D::createWithFile(path);
+      engine::AutoreleasePool::getInstance().clear();
+      ASSERT_NE(next, nullptr);
+    }
+    EXPECT_EQ(sheet->getHeldPixelBytes(), 0u) << "the finished upload kept its decoded copy";
+    EXPECT_EQ(readBack(sheet.get())[9], 66);
+    EXPECT_EQ(readBack(next.get())[1], 130);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
 }
 
 // The intro's way in: an ETC1 picture prefetched while the driver loads is decoded to RGBA and

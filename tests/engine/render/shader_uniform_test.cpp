@@ -1,5 +1,6 @@
 // A program from the shader cache with a per-node "percent" uniform: each sprite shows the part
-// of its picture its own state asks for.
+// of its picture its own state asks for; once linked, it keeps no compiled shaders of its own.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include "engine/nodes/sprite.h"
@@ -50,6 +51,9 @@ TEST_F(ShaderUniform, EachSpriteCutsAtItsOwnPercent) {
   engine::GLProgram* program =
       engine::GLProgram::createWithByteArrays(DEFAULT_VERTEX, CUT_FRAGMENT);
   ASSERT_NE(program, nullptr);
+  GLint attached = -1;
+  glGetProgramiv(program->getProgram(), GL_ATTACHED_SHADERS, &attached);
+  EXPECT_EQ(attached, 0) << "the linked program still holds its compiled shaders";
   engine::ShaderCache::getInstance().addGLProgram(program, "TestCut");
   engine::Scene* scene = runScene();
   const Color4B white{255, 255, 255, 255};
