@@ -15,6 +15,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/services/analytics.h"
 #include "lesson/current_animal_config.h"
+#include "modelling/touch_target.h"
 #include "photo/share_scene.h"
 #include "platform/platform_bridge.h"
 
@@ -23,6 +24,14 @@ namespace {
 // The tiles are numbered 1 to 9 without the grid's centre, 5; the number is the colour key.
 int tileKey(int index) {
   return index < 4 ? index + 1 : index + 2;
+}
+
+// The age's plus and minus are smaller than a fingertip on a phone (about 4.5 mm): they take a
+// press within the game's fingertip square about their middle, measured in container units.
+bool inAgeButton(const engine::Node* button, const engine::Vec2& point) {
+  const Parameters& p = *Parameters::getInstance();
+  const float screenHeight = static_cast<float>(p.visibleHeight) / p.photoScale;
+  return touch_target::area(*button, screenHeight).containsPoint(point);
 }
 
 }  // namespace
@@ -59,12 +68,12 @@ bool ShareScene::onTouchBegan(engine::Touch* touch) {
   if (touch->getId() > 0 || closed) return false;
   const engine::Vec2 point = pointOf(touch);
   const engine::Vec2 onLayer = convertToNodeSpace(touch->getLocation());
-  if (backArrow->getBoundingBox().containsPoint(onLayer)) {
+  if (touch_target::contains(backArrow, onLayer)) {
     backPressed = true;
     click();
     return true;
   }
-  if (plusButton->getBoundingBox().containsPoint(point)) {
+  if (inAgeButton(plusButton, point)) {
     plusHeld = true;
     agePlus(0);
     click();
@@ -72,7 +81,7 @@ bool ShareScene::onTouchBegan(engine::Touch* touch) {
              kRepeatDelay, "agePlus");
     return true;
   }
-  if (minusButton->getBoundingBox().containsPoint(point)) {
+  if (inAgeButton(minusButton, point)) {
     minusHeld = true;
     ageMinus(0);
     click();
@@ -111,7 +120,7 @@ void ShareScene::onTouchEnded(engine::Touch* touch) {
   }
   const engine::Vec2 point = pointOf(touch);
   const engine::Vec2 onLayer = convertToNodeSpace(touch->getLocation());
-  const bool back = backPressed && backArrow->getBoundingBox().containsPoint(onLayer);
+  const bool back = backPressed && touch_target::contains(backArrow, onLayer);
   const bool shareIt = sharePressed && shareButton->getBoundingBox().containsPoint(point);
   const bool saveIt = savePressed && saveButton->getBoundingBox().containsPoint(point);
   backPressed = plusHeld = minusHeld = sharePressed = savePressed = false;

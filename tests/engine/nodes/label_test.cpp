@@ -73,7 +73,9 @@ TEST_F(LabelTest, BreaksLinesAtNewlinesSpacesAndOverlongWords) {
   }
 }
 
-TEST_F(LabelTest, CjkAndHangulBreakBetweenCharacters) {
+// Chinese and Japanese without spaces break between characters; a Korean word breaks only when
+// it is wider than the line (label_breaking_test.cpp has the rules language by language).
+TEST_F(LabelTest, CjkBreaksBetweenCharactersAndAnOverlongKoreanWordIsCut) {
   SKIP_WITHOUT_FONT(kCjkFont);
   engine::RefPtr<Font> cjk(Font::load(kCjkFont, 32));
   ASSERT_NE(cjk, nullptr);

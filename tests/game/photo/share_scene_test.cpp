@@ -15,8 +15,9 @@
 #include "engine/io/settings_store.h"
 #include "engine/nodes/font.h"
 #include "engine/nodes/text_field_input.h"
-#include "modelling/text_contrast.h"
 #include "game/photo/photo_fixture.h"
+#include "modelling/text_contrast.h"
+#include "modelling/touch_target.h"
 #include "photo/photo_font.h"
 #include "photo/share_scene.h"
 #include "platform/photo_data.h"
@@ -415,6 +416,59 @@ TEST_F(ShareSceneTest, TheCardStandsWholeOnEveryScreen) {
       const float nearest = std::min({left, W - right, bottom, H - top});
       EXPECT_NEAR(nearest, H * ShareScene::kCardMargin, 1.0f);
     }
+  }
+}
+
+// The age's plus and minus and the back arrow are smaller than a fingertip on a phone: a press
+// just beside one, inside the game's fingertip square about its middle, still takes it; a press
+// past that square does not.
+TEST_F(ShareSceneTest, APressBesideTheAgeButtonsOrTheBackArrowStillTakesIt) {
+  for (const engine::Size screen : {engine::Size(1480, 720), engine::Size(2340, 1080)}) {
+    SCOPED_TRACE(std::to_string(int(screen.width)) + "x" + std::to_string(int(screen.height)));
+    useScreen(int(screen.width), int(screen.height));
+    store().setIntegerForKey("PHOTOSHARE_AGE", 5);
+    if (!director->getRunningScene()) director->runWithScene(engine::Scene::create());
+    const std::vector<uint8_t> png = solidPng(480, 480, kPhotoColor);
+    engine::Scene* scene = ShareScene::createScene(new PhotoData(png.data(), uint32_t(png.size())));
+    ASSERT_NE(scene, nullptr);
+    director->pushScene(scene);
+    frames(1);
+    auto* card = static_cast<ShareScene*>(scene->getChildren().front());
+    const size_t depth = director->getSceneStackSize();
+    const float reach = touch_target::MIN_SHARE_OF_HEIGHT * screen.height / 2;
+    struct Case {
+      const char* name;
+      engine::Node* button;
+      int change;
+    };
+    for (const Case& c :
+         {Case{"plus", card->getPlusButton(), 1}, Case{"minus", card->getMinusButton(), -1}}) {
+      SCOPED_TRACE(c.name);
+      const float halfPicture =
+          c.button->getBoundingBox().size.height * Parameters::getInstance()->photoScale / 2;
+      ASSERT_LT(halfPicture, reach) << "a picture smaller than a fingertip";
+      for (const auto& [below, takes] : {std::pair{reach - 2, true}, std::pair{reach + 2, false}}) {
+        const engine::Vec2 middle = centreOf(card, c.button);
+        const int before = card->getAge();
+        touches.began(0, {middle.x, middle.y - below});
+        touches.ended(0, {middle.x, middle.y - below});
+        EXPECT_EQ(card->getAge(), takes ? before + c.change : before) << below;
+        frames(1);
+      }
+    }
+    // The back arrow: beside its top edge it still leaves, past the fingertip's square it stays.
+    const engine::Rect arrow = card->getBackArrow()->getBoundingBox();
+    ASSERT_LT(arrow.size.height / 2, reach);
+    const engine::Vec2 past(arrow.getMidX(), arrow.getMidY() + reach + 2);
+    touches.began(0, past);
+    touches.ended(0, past);
+    frames(1);
+    EXPECT_EQ(director->getSceneStackSize(), depth);
+    const engine::Vec2 beside(arrow.getMidX(), arrow.getMidY() + reach - 2);
+    touches.began(0, beside);
+    touches.ended(0, beside);
+    frames(1);
+    EXPECT_EQ(director->getSceneStackSize(), depth - 1);
   }
 }
 
