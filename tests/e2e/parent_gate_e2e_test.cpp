@@ -55,8 +55,8 @@ TEST(ParentGateEndToEnd, ThreeWrongAnswersOpenNothingAndTheRightOneOpensTheMaker
   const std::vector<uint8_t> rgba = shot.toRGBA();
   const int x = 1162 - 30, yUp = 187 - 30;
   const uint8_t* p = &rgba[(size_t(shot.getHeight() - 1 - yUp) * shot.getWidth() + x) * 4];
-  EXPECT_NEAR(p[1], 0xC2, 10);
-  EXPECT_LT(p[0], 0x60);
+  EXPECT_GT(p[1], p[0] + 60);
+  EXPECT_GT(p[1], p[2] + 40);
 }
 
 }  // namespace

@@ -39,8 +39,12 @@ constexpr uint32_t kReproducibleSeed = 20261224;
 const engine::Color4F kInk{0x2E / 255.f, 0x3A / 255.f, 0x59 / 255.f, 1};
 const engine::Color4F kShadow{0x2E / 255.f, 0x3A / 255.f, 0x59 / 255.f, 0.22f};
 const engine::Color4F kWhite{1, 1, 1, 1};
-const engine::Color4F kTeal{0x44 / 255.f, 0xCB / 255.f, 0xC7 / 255.f, 1};
-const engine::Color4F kGreen{0x3C / 255.f, 0xC2 / 255.f, 0x5A / 255.f, 1};
+// The keys' white digits and "OK" read on their faces at 3:1 or more: the teal of the wide
+// buttons, and the interface's green in its darker shade (the bright ones are about 2:1).
+const engine::Color4F kTeal{0x17 / 255.f, 0x8C / 255.f, 0x88 / 255.f, 1};
+const engine::Color3B kGreenShade = text_contrast::readableOnWhite({0x3C, 0xC2, 0x5A});
+const engine::Color4F kGreen{kGreenShade.r / 255.f, kGreenShade.g / 255.f, kGreenShade.b / 255.f,
+                             1};
 const engine::Color4F kSlate{0x7C / 255.f, 0x90 / 255.f, 0x9A / 255.f, 1};
 const engine::Color4F kSlateLight{0xDE / 255.f, 0xE4 / 255.f, 0xE7 / 255.f, 1};
 const engine::Color4B kInkText{0x2E, 0x3A, 0x59, 255};

@@ -16,6 +16,7 @@
 #include "engine/render/egl_context.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/image.h"
+#include "modelling/text_contrast.h"
 #include "platform/desktop/parent_gate.h"
 #include "platform/platform_bridge.h"
 #include "platform_test.h"
@@ -58,6 +59,10 @@ class GateLook : public platform_test::PlatformTest {
     const uint8_t* p = &rgba[(size_t(row) * image->getWidth() + x) * 4];
     return {p[0], p[1], p[2], p[3]};
   }
+  // How white text reads on a key's face.
+  static double whiteOn(engine::Color4B face) {
+    return text_contrast::ratio({face.r, face.g, face.b}, {255, 255, 255});
+  }
 
   std::unique_ptr<engine::EglContext> context;
   std::unique_ptr<engine::GLRenderer> renderer;
@@ -73,14 +78,17 @@ TEST_F(GateLook, ThePadIsWhereItSaysAndTheSceneBehindIsDimmed) {
     ParentGate* gate = ParentGate::getShown();
     engine::RefPtr<engine::Image> image = draw(std::string("parent_gate_") + lang);
     ASSERT_TRUE(image);
-    // A key's face, off its digit: the teal of the digits, the green of OK.
+    // A key's face, off its digit: teal for the digits, green for OK, and dark enough that
+    // their white labels read on them.
     const engine::Vec2 offDigit(-30, -30);
     const engine::Color4B seven = at(image, gate->getKeyLocation(7) + offDigit);
-    EXPECT_NEAR(seven.r, 0x44, 8) << lang;
-    EXPECT_NEAR(seven.g, 0xCB, 8) << lang;
+    EXPECT_GT(seven.g, seven.r + 60) << lang;
+    EXPECT_GT(seven.b, seven.r + 60) << lang;
+    EXPECT_GE(whiteOn(seven), text_contrast::LARGE_TEXT) << lang;
     const engine::Color4B ok = at(image, gate->getKeyLocation(ParentGate::KEY_OK) + offDigit);
-    EXPECT_NEAR(ok.g, 0xC2, 8) << lang;
-    EXPECT_LT(ok.r, 0x60) << lang;
+    EXPECT_GT(ok.g, ok.r + 60) << lang;
+    EXPECT_GT(ok.g, ok.b + 40) << lang;
+    EXPECT_GE(whiteOn(ok), text_contrast::LARGE_TEXT) << lang;
     // The white scene behind shows through the ink veil only darkly.
     const engine::Color4B corner = at(image, {4, 4});
     EXPECT_LT(corner.r, 140) << lang;
@@ -118,7 +126,8 @@ TEST_F(GateLook, FitsOtherScreens) {
     const float unit = height / 720.0f;
     const engine::Color4B ok =
         at(image, gate->getKeyLocation(ParentGate::KEY_OK) + engine::Vec2(-25, -25) * unit);
-    EXPECT_NEAR(ok.g, 0xC2, 8) << name;
+    EXPECT_GT(ok.g, ok.r + 60) << name;
+    EXPECT_GE(whiteOn(ok), text_contrast::LARGE_TEXT) << name;
     gate->cancel();
     frames(2);
     context->makeCurrent();
