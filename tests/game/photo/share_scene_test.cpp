@@ -35,6 +35,10 @@ class ShareSceneTest : public PhotoTest {
   ShareScene* openCard() {
     director->runWithScene(engine::Scene::create());
     frames(1);
+    return pushCard();
+  }
+  // The same card pushed over the scenes that run.
+  ShareScene* pushCard() {
     const std::vector<uint8_t> png = solidPng(480, 480, kPhotoColor);
     engine::Scene* scene = ShareScene::createScene(new PhotoData(png.data(), uint32_t(png.size())));
     EXPECT_NE(scene, nullptr);
@@ -287,12 +291,8 @@ TEST_F(ShareSceneTest, SavingExportsAnRgbaCardWithThePhotoInItsFrameAndClosesThe
   director->pushScene(engine::Scene::create());  // the modelling scene's place
   director->pushScene(engine::Scene::create());  // the final scene's
   frames(1);
-  const std::vector<uint8_t> png = solidPng(480, 480, kPhotoColor);
-  engine::Scene* scene = ShareScene::createScene(new PhotoData(png.data(), uint32_t(png.size())));
-  ASSERT_NE(scene, nullptr);
-  director->pushScene(scene);
-  frames(1);
-  auto* card = static_cast<ShareScene*>(scene->getChildren().front());
+  ShareScene* card = pushCard();
+  ASSERT_NE(card, nullptr);
   const engine::Vec2 save = centreOf(card, card->getSaveButton());
   touches.began(0, save);
   touches.ended(0, save);
@@ -428,12 +428,8 @@ TEST_F(ShareSceneTest, APressBesideTheAgeButtonsOrTheBackArrowStillTakesIt) {
     useScreen(int(screen.width), int(screen.height));
     store().setIntegerForKey("PHOTOSHARE_AGE", 5);
     if (!director->getRunningScene()) director->runWithScene(engine::Scene::create());
-    const std::vector<uint8_t> png = solidPng(480, 480, kPhotoColor);
-    engine::Scene* scene = ShareScene::createScene(new PhotoData(png.data(), uint32_t(png.size())));
-    ASSERT_NE(scene, nullptr);
-    director->pushScene(scene);
-    frames(1);
-    auto* card = static_cast<ShareScene*>(scene->getChildren().front());
+    ShareScene* card = pushCard();
+    ASSERT_NE(card, nullptr);
     const size_t depth = director->getSceneStackSize();
     const float reach = touch_target::MIN_SHARE_OF_HEIGHT * screen.height / 2;
     struct Case {
