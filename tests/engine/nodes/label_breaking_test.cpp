@@ -52,6 +52,11 @@ class LabelBreakingTest : public ::testing::Test {
     if (!std::filesystem::exists(file)) return nullptr;
     return engine::RefPtr<Font>(Font::load(file, 48));
   }
+  // The case's text laid out at its wrapping width, with that width in `options`.
+  static engine::LabelLayout layOut(Font& font, const BreakCase& c, LabelLayoutOptions& options) {
+    options.dimensions = Size(advanceOf(font, c.widthOf) + 0.5f, 0);
+    return engine::layoutLabelText(font, c.text, options);
+  }
 };
 
 TEST_F(LabelBreakingTest, BreaksWhereEachLanguageAllows) {
@@ -100,8 +105,7 @@ TEST_F(LabelBreakingTest, BreaksWhereEachLanguageAllows) {
     engine::RefPtr<Font> font = load(c.font);
     ASSERT_NE(font, nullptr) << c.font << " is not baked (build the assets target)";
     LabelLayoutOptions options;
-    options.dimensions = Size(advanceOf(*font, c.widthOf) + 0.5f, 0);
-    EXPECT_EQ(engine::layoutLabelText(*font, c.text, options).lines, c.lines);
+    EXPECT_EQ(layOut(*font, c, options).lines, c.lines);
   }
 }
 
@@ -120,8 +124,7 @@ TEST_F(LabelBreakingTest, AWordWiderThanTheLineIsCut) {
     engine::RefPtr<Font> font = load(c.font);
     ASSERT_NE(font, nullptr) << c.font << " is not baked (build the assets target)";
     LabelLayoutOptions options;
-    options.dimensions = Size(advanceOf(*font, c.widthOf) + 0.5f, 0);
-    const engine::LabelLayout layout = engine::layoutLabelText(*font, c.text, options);
+    const engine::LabelLayout layout = layOut(*font, c, options);
     EXPECT_GE(layout.lines.size(), 2u);
     std::string joined;
     for (size_t i = 0; i < layout.lines.size(); ++i) {
